@@ -1,0 +1,6 @@
+# kavel_warnings(target): the warning set for our own code. Third-party
+# headers come in as SYSTEM includes through pkg-config, so they stay quiet.
+function(kavel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+                                           -Wnon-virtual-dtor -Wno-missing-field-initializers)
+endfunction()
