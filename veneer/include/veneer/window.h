@@ -1,0 +1,158 @@
+// Windows and their web views, addressed by label. A Window is a handle that
+// any thread may hold and use: operations are carried to the main thread and
+// their result carried back; they fail once the window or the loop is gone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <kavel/result.h>
+#include <weburl/url.h>
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace veneer {
+
+struct Size {
+    double width = 0;
+    double height = 0;
+};
+
+struct Position {
+    int x = 0;
+    int y = 0;
+};
+
+// The page a window opens: an external address, or a path into the
+// embedded assets ("index.html").
+struct ExternalPage {
+    weburl::Url address;
+};
+struct AppPage {
+    std::string path;
+};
+using StartPage = std::variant<ExternalPage, AppPage>;
+
+struct WindowEvent {
+    enum class Kind { FocusGained, FocusLost, Resized, Moved, CloseRequested, Destroyed };
+    Kind kind;
+    Size size;          // Resized: the new inner size
+    Position position;  // Moved: the new position
+};
+
+using ListenerId = std::uint64_t;
+
+namespace detail {
+struct WindowState;
+}
+
+class Window {
+public:
+    explicit Window(std::shared_ptr<detail::WindowState> state);
+    Window() = default;
+
+    const std::string& label() const;
+
+    kavel::Status show() const;
+    kavel::Status focus() const;
+    kavel::Status set_fullscreen(bool on) const;
+    kavel::Status maximize() const;
+    kavel::Status unmaximize() const;
+    kavel::Status toggle_maximize() const;
+    kavel::Status set_inner_size(Size logical) const;
+    kavel::Status center() const;
+    kavel::Status close() const;
+    kavel::Status set_decorations(bool on) const;
+
+    kavel::Result<std::string> title() const;
+    kavel::Result<Size> inner_size() const;
+    kavel::Result<Position> outer_position() const;
+    kavel::Result<bool> is_maximized() const;
+    kavel::Result<bool> is_fullscreen() const;
+    kavel::Result<bool> is_decorated() const;
+    kavel::Result<bool> is_visible() const;
+    kavel::Result<bool> is_focused() const;
+
+    // The web view's current address ("" before the first load).
+    kavel::Result<std::string> url() const;
+    kavel::Status navigate(const weburl::Url& address) const;
+    // Cookies, storage and caches of every site, for the web view's session.
+    kavel::Status clear_all_browsing_data() const;
+
+    // Runs `fn` with the native web view on the main thread: at once when
+    // called there, else queued and waited for.
+    kavel::Status with_webview(std::function<void(WebKitWebView*)> fn) const;
+
+    // `fn` runs on the main thread for every event of this window. The
+    // registration itself goes through the loop's queue.
+    kavel::Result<ListenerId> on_event(std::function<void(const WindowEvent&)> fn) const;
+
+    bool operator==(const Window& other) const { return state_ == other.state_; }
+
+private:
+    std::shared_ptr<detail::WindowState> state_;
+    friend struct detail::WindowState;
+};
+
+class AppHandle;
+
+class WindowBuilder {
+public:
+    WindowBuilder(std::string label, StartPage page);
+
+    WindowBuilder& title(std::string text);
+    WindowBuilder& inner_size(Size logical);
+    WindowBuilder& min_inner_size(Size logical);
+    WindowBuilder& maximized(bool on);
+    WindowBuilder& visible(bool on);
+    WindowBuilder& focused(bool on);
+    WindowBuilder& decorations(bool on);
+    WindowBuilder& resizable(bool on);
+    WindowBuilder& minimizable(bool on);
+    WindowBuilder& maximizable(bool on);
+    WindowBuilder& closable(bool on);
+    // The framework's own handling of file drops (on by default).
+    WindowBuilder& drag_drop(bool on);
+    // A script run at the start of every document, before the page's own
+    // scripts; in the top frame only when `main_frame_only`.
+    WindowBuilder& initialization_script(std::string source, bool main_frame_only = true);
+
+    // Creates the window and its web view on the main thread; from any thread.
+    // Fails when the label is taken or not a valid label.
+    kavel::Result<Window> build(const AppHandle& app) const;
+
+    struct Settings;
+    const Settings& settings() const { return *settings_; }
+
+private:
+    std::shared_ptr<Settings> settings_;
+};
+
+struct WindowBuilder::Settings {
+    std::string label;
+    StartPage page;
+    std::string title;
+    Size inner{800, 600};
+    std::optional<Size> min_inner;
+    bool maximized = false;
+    bool visible = true;
+    bool focused = true;
+    bool decorations = true;
+    bool resizable = true;
+    bool minimizable = true;
+    bool maximizable = true;
+    bool closable = true;
+    bool drag_drop = true;
+    struct Script {
+        std::string source;
+        bool main_frame_only;
+    };
+    std::vector<Script> scripts;
+};
+
+}  // namespace veneer
