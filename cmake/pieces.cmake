@@ -11,8 +11,8 @@ endfunction()
 # kavel_add_piece(piece dir): add_subdirectory(dir) when the piece is enabled
 # and the folder has landed.
 function(kavel_add_piece piece dir)
-  kavel_piece_enabled(${piece} on)
-  if(on AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+  kavel_piece_enabled(${piece} piece_on)
+  if(piece_on AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
     add_subdirectory(${dir})
   endif()
 endfunction()
