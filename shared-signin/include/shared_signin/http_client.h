@@ -1,0 +1,69 @@
+// The blocking HTTPS client behind every sign-in request (libcurl).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kavel/result.h"
+
+namespace kavel::signin {
+
+struct HttpClientConfig {
+    // nullopt: no connect limit of our own.
+    std::optional<std::chrono::milliseconds> connect_timeout;
+    // Bounds the wait for the reply's head, then afresh the body's reading.
+    std::chrono::milliseconds request_timeout;
+    std::string user_agent;  // empty: none of our own
+};
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+    bool sensitive = false;  // never shown in diagnostics, never HPACK-indexed
+};
+
+// A reply whose head arrived. For a non-2xx status the body is not read.
+struct HttpReply {
+    long status = 0;
+    std::string body;
+    bool body_complete = false;  // false: reading the body failed or timed out
+};
+
+struct HttpSendFailed {};  // nothing or no head came back (connect, TLS, time-out)
+
+class HttpClient {
+public:
+    HttpClient(std::string base_url, HttpClientConfig config, void* easy);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const std::string& base_url() const { return base_url_; }
+    const HttpClientConfig& config() const { return config_; }
+
+    // POSTs `json_body` (Content-Type application/json) to base_url + path.
+    Result<HttpReply, HttpSendFailed> post_json(std::string_view path, std::string_view json_body,
+                                                const std::vector<HttpHeader>& headers = {});
+
+private:
+    std::string base_url_;
+    HttpClientConfig config_;
+    std::mutex mutex_;  // one transfer at a time on the reused handle
+    void* easy_;        // CURL*, kept for connection reuse
+};
+
+// Connect 4 s, request 8 s, "KavelDesktop-Signin/0.1.0"; a plain 30 s client
+// when that cannot be built; a fatal error when neither can.
+std::unique_ptr<HttpClient> signin_http_client(std::string base_url);
+
+inline constexpr const char* kSigninUserAgent = "KavelDesktop-Signin/0.1.0";
+
+// A header value may hold no control character but tab.
+bool is_valid_header_value(std::string_view value);
+
+}  // namespace kavel::signin

@@ -1,0 +1,174 @@
+#include "shared_signin/credential_store.h"
+
+#include <string>
+
+#include "glib_ptr.h"
+#include "shared_signin/signin_context.h"
+#include "text.h"
+
+namespace kavel::signin {
+namespace {
+
+using detail::ErrorSlot;
+using detail::GHashTablePtr;
+using detail::GObjectListPtr;
+using detail::GObjectPtr;
+using detail::SecretValuePtr;
+
+SecretService* as_service(void* p) { return static_cast<SecretService*>(p); }
+
+// The three attributes every lookup matches on.
+GHashTablePtr lookup_attributes(const CredentialNames& names) {
+    GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    g_hash_table_insert(table, g_strdup("service"), g_strdup(names.service.c_str()));
+    g_hash_table_insert(table, g_strdup("username"), g_strdup(names.username.c_str()));
+    g_hash_table_insert(table, g_strdup("target"), g_strdup(kCredentialTarget));
+    return GHashTablePtr(table);
+}
+
+// Every matching item, unlocked where the provider allows it. No schema, so
+// items are matched on exactly these attributes.
+Result<GObjectListPtr, std::string> search(SecretService* service, const CredentialNames& names,
+                                           bool load_secrets) {
+    auto attributes = lookup_attributes(names);
+    int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | (load_secrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
+    ErrorSlot error;
+    GList* items = secret_service_search_sync(service, nullptr, attributes.get(),
+                                              static_cast<SecretSearchFlags>(flags), nullptr, error.out());
+    if (error) return fail(error.message());
+    return GObjectListPtr(items);
+}
+
+}  // namespace
+
+std::string credential_service(std::string_view platform_domain) {
+    std::string reversed;
+    std::string_view rest = platform_domain;
+    while (!rest.empty()) {
+        auto dot = rest.rfind('.');
+        std::string_view label = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
+        if (!reversed.empty()) reversed += '.';
+        reversed += label;
+        rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(0, dot);
+    }
+    return reversed + ".desktop.signin";
+}
+
+CredentialNames credential_names(std::string_view platform_domain) {
+    return {credential_service(platform_domain), "shared"};
+}
+
+std::string credential_label(const CredentialNames& names) {
+    return names.username + "@" + names.service + ":" + kCredentialTarget + " (" +
+           kCredentialApplication + " " + kCredentialClientVersion + ")";
+}
+
+CredentialEntry::CredentialEntry(void* service, CredentialNames names)
+    : service_(service), names_(std::move(names)) {}
+
+CredentialEntry::CredentialEntry(CredentialEntry&& other) noexcept
+    : service_(std::exchange(other.service_, nullptr)), names_(std::move(other.names_)) {}
+
+CredentialEntry::~CredentialEntry() {
+    if (service_) g_object_unref(service_);
+}
+
+Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames& names) {
+    // A private proxy (not libsecret's process-wide one), so each operation
+    // negotiates and checks its own session.
+    ErrorSlot error;
+    GObjectPtr<SecretService> service(secret_service_open_sync(
+        SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, error.out()));
+    if (!service) return fail(error ? error.message() : "no secret service");
+
+    ErrorSlot session_error;
+    if (!secret_service_ensure_session_sync(service.get(), nullptr, session_error.out()))
+        return fail(session_error.message());
+    // libsecret silently falls back to a "plain" session when the provider
+    // refuses AES; secrets would then cross the bus in the clear.
+    const char* algorithm = secret_service_get_session_algorithms(service.get());
+    if (!algorithm || std::string_view(algorithm) != kSecretSessionAlgorithm)
+        return fail("secret service offers no encrypted session");
+    return CredentialEntry(service.release(), names);
+}
+
+Result<std::optional<std::string>, std::string> CredentialEntry::read_secret() const {
+    auto items = search(as_service(service_), names_, true);
+    if (!items) return Err{std::move(items).error()};
+    GList* list = items->get();
+    if (!list) return std::optional<std::string>();
+    if (list->next) return fail("several credential items match");
+    auto* item = static_cast<SecretItem*>(list->data);
+    if (secret_item_get_locked(item)) return fail("credential item is locked");
+    SecretValuePtr value(secret_item_get_secret(item));
+    if (!value) return fail("credential item has no secret");
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    std::string text(bytes ? bytes : "", bytes ? length : 0);
+    if (!detail::is_valid_utf8(text)) return fail("credential secret is not UTF-8 text");
+    return std::optional<std::string>(std::move(text));
+}
+
+Status CredentialEntry::write_secret(std::string_view text) const {
+    SecretService* service = as_service(service_);
+    ErrorSlot error;
+    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
+    if (error) return fail(error.message());
+    if (!collection) return fail("no default collection");
+    if (secret_collection_get_locked(collection.get())) {
+        GList one{collection.get(), nullptr, nullptr};
+        ErrorSlot unlock_error;
+        secret_service_unlock_sync(service, &one, nullptr, nullptr, unlock_error.out());
+        if (unlock_error) return fail(unlock_error.message());
+        if (secret_collection_get_locked(collection.get())) return fail("default collection is locked");
+    }
+
+    GHashTablePtr attributes = lookup_attributes(names_);
+    g_hash_table_insert(attributes.get(), g_strdup("application"), g_strdup(kCredentialApplication));
+    std::string label = credential_label(names_);
+    SecretValuePtr value(secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
+    // REPLACE swaps the secret of the item with this exact attribute set, so
+    // racing writers still leave one item.
+    ErrorSlot create_error;
+    GObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attributes.get(),
+                                                        label.c_str(), value.get(),
+                                                        SECRET_ITEM_CREATE_REPLACE, nullptr,
+                                                        create_error.out()));
+    if (!item) return fail(create_error.message());
+    return {};
+}
+
+Status CredentialEntry::remove() const {
+    auto items = search(as_service(service_), names_, false);
+    if (!items) return Err{std::move(items).error()};
+    for (GList* l = items->get(); l; l = l->next) {
+        ErrorSlot error;
+        if (!secret_item_delete_sync(static_cast<SecretItem*>(l->data), nullptr, error.out()))
+            return fail(error.message());
+    }
+    return {};
+}
+
+Result<std::optional<SharedRecord>, std::string> read_shared_record(const SigninContext& context) {
+    auto entry = open_credential_entry(context.names);
+    if (!entry) return Err{std::move(entry).error()};
+    auto secret = entry->read_secret();
+    if (!secret) return Err{std::move(secret).error()};
+    if (!secret->has_value()) return std::optional<SharedRecord>();
+    return parse_shared_record(**secret);
+}
+
+Status store_shared_record(const SigninContext& context, std::string_view json) {
+    auto entry = open_credential_entry(context.names);
+    if (!entry) return Err{std::move(entry).error()};
+    return entry->write_secret(json);
+}
+
+Status delete_shared_record(const SigninContext& context) {
+    auto entry = open_credential_entry(context.names);
+    if (!entry) return Err{std::move(entry).error()};
+    return entry->remove();
+}
+
+}  // namespace kavel::signin

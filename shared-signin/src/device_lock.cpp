@@ -1,0 +1,108 @@
+#include "shared_signin/device_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "fd.h"
+#include "make_dirs.h"
+
+namespace kavel::signin {
+namespace {
+
+using detail::Fd;
+
+std::int64_t to_ns(const timespec& ts) {
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Older than kStaleLockAge by the wall clock; a time in the future is never stale.
+bool is_stale(const struct stat& st) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::int64_t modified = to_ns(st.st_mtim);
+    std::int64_t current = to_ns(now);
+    if (modified >= current) return false;
+    return current - modified > std::chrono::nanoseconds(kStaleLockAge).count();
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && to_ns(a.st_mtim) == to_ns(b.st_mtim);
+}
+
+// Removes the lock file only if it is still the one judged stale. Every
+// taker that removes a stale file does so under an flock on the directory,
+// so two waiters that judged the same file stale cannot both remove it: the
+// second one finds the first one's fresh file instead. True when removed.
+bool remove_if_still_stale(const std::string& dir, const std::string& path,
+                           const struct stat& judged) {
+    Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir_fd) {
+        while (::flock(dir_fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    struct stat now{};
+    bool removed = ::stat(path.c_str(), &now) == 0 && same_file(now, judged) && is_stale(now) &&
+                   ::unlink(path.c_str()) == 0;
+    return removed;  // closing dir_fd drops the flock
+}
+
+}  // namespace
+
+DeviceLock::DeviceLock(DeviceLock&& other) noexcept
+    : path_(std::move(other.path_)), held_(std::exchange(other.held_, false)) {}
+
+DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
+    if (this != &other) {
+        release_device_lock(*this);
+        path_ = std::move(other.path_);
+        held_ = std::exchange(other.held_, false);
+    }
+    return *this;
+}
+
+DeviceLock::~DeviceLock() { release_device_lock(*this); }
+
+void release_device_lock(DeviceLock& lock) {
+    if (!lock.held_) return;
+    ::unlink(lock.path_.c_str());
+    lock.held_ = false;
+}
+
+Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir,
+                                                  std::chrono::nanoseconds timeout) {
+    if (int error = detail::make_dirs(dir)) return Err{LockError{LockIoError{std::strerror(error)}}};
+    ::chmod(dir.c_str(), 0700);  // best effort: the directory may be someone else's
+
+    const std::string path = dir + "/device.lock";
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd) {
+            std::string pid = std::to_string(::getpid()) + "\n";
+            (void)detail::write_all(fd.get(), pid.data(), pid.size());
+            return DeviceLock(path);
+        }
+        int error = errno;
+        if (error == EINTR) continue;
+        if (error != EEXIST) return Err{LockError{LockIoError{std::strerror(error)}}};
+
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && is_stale(st)) {
+            // Taken over at once. A file that could not be removed falls
+            // through to the wait, so it cannot keep us spinning forever.
+            if (remove_if_still_stale(dir, path, st)) continue;
+            if (::stat(path.c_str(), &st) != 0) continue;  // gone meanwhile: try again now
+        }
+        if (std::chrono::steady_clock::now() - start >= timeout) return Err{LockError{LockTimeout{}}};
+        std::this_thread::sleep_for(kLockPollInterval);
+    }
+}
+
+}  // namespace kavel::signin

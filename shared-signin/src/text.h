@@ -1,0 +1,19 @@
+// Text helpers the sign-in rules share: Unicode White_Space trimming and
+// UTF-8 checks (no ICU needed for a fixed set of 25 code points).
+#pragma once
+
+#include <string_view>
+
+namespace kavel::signin::detail {
+
+// Drops every Unicode White_Space character from both ends; bytes that do
+// not decode as UTF-8 are kept as they are.
+std::string_view trim_white_space(std::string_view text);
+
+bool is_valid_utf8(std::string_view text);
+
+inline bool is_ascii_alnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace kavel::signin::detail
