@@ -1,0 +1,61 @@
+// Every entry of the web-platform-tests URL data that has no base URL:
+// failures must fail, every other entry must match in all fields, and its
+// serialisation must read back as the same address.
+#include <fstream>
+#include <iostream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <weburl/url.h>
+
+namespace {
+
+using nlohmann::json;
+
+json load_test_data() {
+    std::ifstream file(WPT_URL_TESTDATA);
+    if (!file) return json();
+    return json::parse(file);
+}
+
+TEST(WptUrlData, EveryEntryWithoutBasePasses) {
+    const json data = load_test_data();
+    ASSERT_TRUE(data.is_array()) << "cannot read " << WPT_URL_TESTDATA;
+
+    int checked = 0;
+    for (const json& entry : data) {
+        if (!entry.is_object() || !entry.at("base").is_null()) continue;
+        ++checked;
+        const std::string input = entry.at("input");
+        SCOPED_TRACE("input: " + json(input).dump());
+        auto url = weburl::parse(input);
+        if (entry.value("failure", false)) {
+            EXPECT_FALSE(url.ok()) << "parsed as " << url->href();
+            continue;
+        }
+        ASSERT_TRUE(url.ok()) << url.error().description;
+        const std::pair<const char*, std::string_view> fields[] = {
+            {"href", url->href()},         {"protocol", url->protocol()},
+            {"username", url->username()}, {"password", url->password()},
+            {"host", url->host()},         {"hostname", url->hostname()},
+            {"port", url->port()},         {"pathname", url->pathname()},
+            {"search", url->search()},     {"hash", url->hash()},
+        };
+        for (const auto& [name, actual] : fields) {
+            EXPECT_EQ(actual, entry.at(name).get<std::string>()) << name;
+        }
+        // Some entries leave the origin out (file: origins are up to the browser).
+        if (entry.contains("origin")) {
+            EXPECT_EQ(url->origin(), entry.at("origin").get<std::string>());
+        }
+        // The serialisation reads back as the same address.
+        auto again = weburl::parse(url->href());
+        ASSERT_TRUE(again.ok()) << again.error().description;
+        EXPECT_EQ(again->href(), url->href());
+    }
+    std::cout << "WPT URL entries without base checked: " << checked << "\n";
+    EXPECT_GT(checked, 500);
+}
+
+}  // namespace
