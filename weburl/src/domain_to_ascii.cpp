@@ -33,30 +33,31 @@ constexpr uint32_t ignored_errors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_
                                     UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
 // Plain ASCII without punycode labels only needs lower-casing; this keeps
-// ICU out of the common case.
-bool needs_idna(std::string_view domain) {
+// ICU out of the common case. Appends the lower-cased text and answers
+// true, or answers false with `out` unchanged when IDNA is needed.
+bool append_lowered_if_plain(std::string& out, std::string_view domain) {
+    const size_t begin = out.size();
+    out.resize(begin + domain.size());
+    char* to = out.data() + begin;
     bool label_start = true;
     for (size_t i = 0; i < domain.size(); ++i) {
-        char c = domain[i];
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-        if (label_start && i + 3 < domain.size() && (c | 0x20) == 'x' &&
-            (domain[i + 1] | 0x20) == 'n' && domain[i + 2] == '-' && domain[i + 3] == '-') {
-            return true;
+        const char c = domain[i];
+        const bool punycode = label_start && (c | 0x20) == 'x' && i + 3 < domain.size() &&
+                              (domain[i + 1] | 0x20) == 'n' && domain[i + 2] == '-' && domain[i + 3] == '-';
+        if (static_cast<unsigned char>(c) >= 0x80 || punycode) {
+            out.resize(begin);
+            return false;
         }
+        to[i] = ascii_lower(c);
         label_start = c == '.';
     }
-    return false;
+    return true;
 }
 
 }  // namespace
 
 bool append_domain_to_ascii(std::string& out, std::string_view domain) {
-    if (!needs_idna(domain)) {
-        size_t at = out.size();
-        out.resize(at + domain.size());
-        for (size_t i = 0; i < domain.size(); ++i) out[at + i] = ascii_lower(domain[i]);
-        return true;
-    }
+    if (append_lowered_if_plain(out, domain)) return true;
     const UIDNA* idna = uts46();
     if (idna == nullptr || domain.size() > INT32_MAX / 4) return false;
     std::string ascii(domain.size() * 2 + 32, '\0');

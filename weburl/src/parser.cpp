@@ -2,6 +2,7 @@
 // scheme, hierarchical part, query and fragment (the first '#' always starts
 // the fragment and the first '?' before it the query), and each part is
 // written straight into the Url's one buffer while the offsets are noted.
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ bool is_scheme_char(char c) {
 }
 
 bool is_slash(char c, bool special) { return c == '/' || (special && c == '\\'); }
+
+// A plain loop: find_first_of would call memchr once per character.
+size_t find_slash(std::string_view s, size_t from, bool special) {
+    for (size_t i = from; i < s.size(); ++i) {
+        if (is_slash(s[i], special)) return i;
+    }
+    return std::string_view::npos;
+}
+
+inline bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 bool is_windows_drive_letter(std::string_view s) {
     return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
@@ -51,10 +62,13 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
     while (begin < end && static_cast<unsigned char>(input[begin]) <= 0x20) ++begin;
     while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 0x20) --end;
     input = input.substr(begin, end - begin);
-    if (input.find_first_of("\t\n\r") == std::string_view::npos) return input;
+    if (!std::memchr(input.data(), '\t', input.size()) && !std::memchr(input.data(), '\n', input.size()) &&
+        !std::memchr(input.data(), '\r', input.size())) {
+        return input;
+    }
     storage.reserve(input.size());
     for (char c : input) {
-        if (c != '\t' && c != '\n' && c != '\r') storage += c;
+        if (!is_tab_or_newline(c)) storage += c;
     }
     return storage;
 }
@@ -79,7 +93,8 @@ private:
         size_t colon = 1;
         while (colon < in_.size() && is_scheme_char(in_[colon])) ++colon;
         if (colon == in_.size() || in_[colon] != ':') return Step::fail("missing scheme");
-        for (size_t i = 0; i < colon; ++i) out_ += ascii_lower(in_[i]);
+        out_.append(in_.data(), colon);
+        for (char& c : out_) c = ascii_lower(c);
         scheme_ = classify_scheme(out_);
         special_ = is_special(scheme_);
         url_.scheme_end_ = uint32_t(colon);
@@ -133,7 +148,7 @@ private:
         size_t k = 0;
         while (k < hier.size() && is_slash(hier[k], true)) ++k;
         hier.remove_prefix(k);
-        const size_t end = hier.find_first_of("/\\");
+        const size_t end = find_slash(hier, 0, true);
         Step step = authority(hier.substr(0, end));
         if (step.failed()) return step;
         url_.path_begin_ = uint32_t(out_.size());
@@ -183,7 +198,7 @@ private:
             return Step::ok();
         }
         hier.remove_prefix(2);
-        const size_t end = hier.find_first_of("/\\");
+        const size_t end = find_slash(hier, 0, true);
         const std::string_view host = hier.substr(0, end);
         if (is_windows_drive_letter(host)) {
             path(hier);
@@ -270,30 +285,46 @@ private:
 
     // The segments of a hierarchical path, after its leading slash: dot
     // segments resolved, file drive letters normalised, the rest encoded.
+    // One pass finds each segment's end and whether it needs encoding.
     void path(std::string_view text) {
-        size_t start = 0;
-        while (true) {
-            const size_t end = special_ ? text.find_first_of("/\\", start) : text.find('/', start);
-            const bool last = end == std::string_view::npos;
-            const std::string_view segment = text.substr(start, last ? std::string_view::npos : end - start);
+        size_t begin = 0;
+        bool encode = false;
+        for (size_t i = 0;; ++i) {
+            const bool last = i == text.size();
+            if (!last && !is_slash(text[i], special_)) {
+                encode |= needs_encoding(EncodeSet::path, text[i]);
+                continue;
+            }
+            path_segment(text.substr(begin, i - begin), encode, last);
+            if (last) break;
+            begin = i + 1;
+            encode = false;
+        }
+    }
+
+    // `last`: the segment ends the path rather than a slash.
+    void path_segment(std::string_view segment, bool encode, bool last) {
+        if (!segment.empty() && segment.size() <= 6 && (segment[0] == '.' || segment[0] == '%')) {
             if (is_double_dot(segment)) {
                 shorten_path();
                 if (last) append_empty_segment();
-            } else if (is_single_dot(segment)) {
-                if (last) append_empty_segment();
-            } else {
-                out_ += '/';
-                if (scheme_ == Scheme::file && segments_ == 0 && is_windows_drive_letter(segment)) {
-                    out_ += segment[0];
-                    out_ += ':';
-                } else {
-                    append_percent_encoded(out_, segment, EncodeSet::path);
-                }
-                ++segments_;
+                return;
             }
-            if (last) break;
-            start = end + 1;
+            if (is_single_dot(segment)) {
+                if (last) append_empty_segment();
+                return;
+            }
         }
+        out_ += '/';
+        if (scheme_ == Scheme::file && segments_ == 0 && is_windows_drive_letter(segment)) {
+            out_ += segment[0];
+            out_ += ':';
+        } else if (encode) {
+            append_percent_encoded(out_, segment, EncodeSet::path);
+        } else {
+            out_.append(segment);
+        }
+        ++segments_;
     }
 
     void append_empty_segment() {

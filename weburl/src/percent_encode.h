@@ -1,6 +1,7 @@
 // Percent-encoding and -decoding of URL components.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,36 @@ enum class EncodeSet : unsigned char {
     userinfo = 1 << 5,
 };
 
-bool needs_encoding(EncodeSet set, unsigned char c);
+namespace encode_table {
+
+constexpr unsigned char bit(EncodeSet s) { return static_cast<unsigned char>(s); }
+
+// One byte of flags per input byte: which encode sets contain it.
+constexpr std::array<unsigned char, 256> make() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool c0 = c < 0x20 || c > 0x7E;
+        const bool fragment = c0 || c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+        const bool query = c0 || c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
+        const bool special_query = query || c == '\'';
+        const bool path = query || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
+        const bool userinfo = path || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
+                              (c >= '[' && c <= '^') || c == '|';
+        t[size_t(c)] = static_cast<unsigned char>(
+            (c0 ? bit(EncodeSet::c0_control) : 0) | (fragment ? bit(EncodeSet::fragment) : 0) |
+            (query ? bit(EncodeSet::query) : 0) | (special_query ? bit(EncodeSet::special_query) : 0) |
+            (path ? bit(EncodeSet::path) : 0) | (userinfo ? bit(EncodeSet::userinfo) : 0));
+    }
+    return t;
+}
+
+inline constexpr std::array<unsigned char, 256> flags = make();
+
+}  // namespace encode_table
+
+inline bool needs_encoding(EncodeSet set, char c) {
+    return (encode_table::flags[static_cast<unsigned char>(c)] & encode_table::bit(set)) != 0;
+}
 
 // Appends `text` to `out`, every byte of `set` written as "%XX". Bytes of
 // 0x80 and above are always encoded, so a UTF-8 text comes out as its
