@@ -88,6 +88,8 @@ public:
 
 private:
     Step parse() {
+        // Offsets are 32-bit; the final size is checked again in run().
+        if (in_.size() >= (size_t(1) << 30)) return Step::fail("address too long");
         out_.reserve(in_.size() + 16);
         if (in_.empty() || !is_ascii_alpha(in_[0])) return Step::fail("missing scheme");
         size_t colon = 1;
