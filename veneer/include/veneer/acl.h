@@ -36,8 +36,9 @@ using GrantMap = std::map<std::string, std::vector<CommandGrant>, std::less<>>;
 struct AccessTable {
     GrantMap allowed;
     GrantMap denied;
-    // When false, only "plugin:" commands are checked and unlisted own
-    // commands go through to the invoke handler.
+    // When false, the table does not speak for the application's own
+    // commands: one that no grant admits still goes through (with no grants)
+    // unless it is denied; "plugin:" commands are held to the table always.
     bool covers_own_commands = true;
 };
 

@@ -1,0 +1,132 @@
+#include <veneer/runtime.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace veneer {
+namespace {
+
+TEST(Runtime, BlockingJobResultsReachTheTaskOnTheTaskPool) {
+    Runtime runtime(2, 2);
+    std::promise<void> done;
+    auto result = done.get_future();
+    runtime.spawn([&]() -> Task<void> {
+        std::thread::id job_thread;
+        auto number = co_await runtime.blocking([&] {
+            job_thread = std::this_thread::get_id();
+            return 42;
+        });
+        EXPECT_TRUE(number.ok());
+        EXPECT_EQ(number.value(), 42);
+        EXPECT_NE(std::this_thread::get_id(), job_thread);  // the pools have no thread in common
+
+        auto move_only = [p = std::make_unique<int>(7)] { return *p; };
+        auto owned = co_await runtime.blocking(std::move(move_only));
+        EXPECT_EQ(owned.value(), 7);
+
+        bool ran = false;
+        auto nothing = co_await runtime.blocking([&] { ran = true; });
+        EXPECT_TRUE(nothing.ok());
+        EXPECT_TRUE(ran);
+
+        auto thrown = co_await runtime.blocking([]() -> int { throw std::runtime_error("disk gone"); });
+        EXPECT_FALSE(thrown.ok());
+        EXPECT_EQ(thrown.error().text, "blocking job failed: disk gone");
+        done.set_value();
+    });
+    result.get();
+}
+
+// One blocking thread, held by job A: B's job is still queued (or not yet
+// submitted) when shutdown begins, so B resumes with JoinError while A
+// runs on to its end and its task gets the value.
+TEST(Runtime, ShutdownFailsQueuedJobsAndFinishesRunningOnes) {
+    Runtime runtime(2, 1);
+    std::promise<void> a_started, release_a;
+    std::promise<kavel::Result<int, JoinError>> a_outcome, b_outcome;
+    auto release = release_a.get_future().share();
+
+    runtime.spawn([&]() -> Task<void> {
+        a_outcome.set_value(co_await runtime.blocking([&] {
+            a_started.set_value();
+            release.wait();
+            return 1;
+        }));
+    });
+    a_started.get_future().wait();
+    runtime.spawn([&]() -> Task<void> { b_outcome.set_value(co_await runtime.blocking([] { return 2; })); });
+
+    std::thread stopper([&] { runtime.shutdown(); });
+    auto b = b_outcome.get_future().get();  // arrives while A still holds the only blocking thread
+    release_a.set_value();
+    stopper.join();
+
+    ASSERT_FALSE(b.ok());
+    EXPECT_EQ(b.error().text, "blocking job cancelled: the run time is shutting down");
+    auto a = a_outcome.get_future().get();
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.value(), 1);
+}
+
+TEST(Runtime, ShutdownDrainsManyTasksWithoutLosingOne) {
+    constexpr int kTasks = 2000;
+    std::atomic<int> resumed{0};
+    std::atomic<long> sum{0};
+    {
+        Runtime runtime(4, 3);
+        for (int i = 0; i < kTasks; ++i) {
+            runtime.spawn([&runtime, &resumed, &sum, i]() -> Task<void> {
+                auto doubled = co_await runtime.blocking([i] { return 2L * i; });
+                if (doubled.ok()) sum += doubled.value();
+                ++resumed;
+            });
+        }
+        runtime.shutdown();
+        EXPECT_EQ(resumed.load(), kTasks);  // each task resumed once, with a value or JoinError
+    }
+    EXPECT_LE(sum.load(), 2L * (kTasks - 1) * kTasks / 2);
+}
+
+TEST(Runtime, TaskSpawnedAfterShutdownIsDestroyedUnrun) {
+    Runtime runtime(1, 1);
+    runtime.shutdown();
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    bool ran = false;
+    runtime.spawn([held = std::move(held), &ran]() -> Task<void> {
+        ran = true;
+        co_return;
+    });
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(ran);
+}
+
+TEST(Runtime, EscapingExceptionsAreReportedAndThePoolGoesOn) {
+    Runtime runtime(1, 1);
+    testing::internal::CaptureStderr();
+    runtime.spawn([]() -> Task<void> {
+        throw std::runtime_error("task broke");
+        co_return;
+    });
+    runtime.post([] { throw std::logic_error("function broke"); });
+    bool went_on = false;
+    runtime.post([&] { went_on = true; });
+    runtime.shutdown();
+    std::string text = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(went_on);
+    // The two reports may come in either order; one line each.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(text.find("veneer: a task ended with an exception: task broke\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("veneer: a posted function ended with an exception: function broke\n"), std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace veneer
