@@ -27,7 +27,7 @@ struct Context {
     // makes later processes hand over to the first one.
     bool use_application_id = false;
     AccessTable access;
-    std::shared_ptr<const AssetProvider> assets;
+    std::shared_ptr<AssetProvider> assets;
     std::optional<Icon> default_window_icon;
     // Publish window.__VENEER__ in every web view.
     bool global_api_script = true;

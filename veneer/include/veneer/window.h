@@ -36,7 +36,7 @@ struct ExternalPage {
 struct AppPage {
     std::string path;
 };
-using StartPage = std::variant<ExternalPage, AppPage>;
+using StartPage = std::variant<AppPage, ExternalPage>;
 
 struct WindowEvent {
     enum class Kind { FocusGained, FocusLost, Resized, Moved, CloseRequested, Destroyed };
@@ -81,8 +81,12 @@ public:
     // The web view's current address ("" before the first load).
     kavel::Result<std::string> url() const;
     kavel::Status navigate(const weburl::Url& address) const;
-    // Cookies, storage and caches of every site, for the web view's session.
+    // Removes cookies, storage and caches of every site for the web view's
+    // session. From another thread it waits until WebKit is done; on the main
+    // thread it returns once the clearing has started.
     kavel::Status clear_all_browsing_data() const;
+    // The same; `done` runs on the main thread when the clearing has ended.
+    kavel::Status clear_all_browsing_data(std::function<void(kavel::Status)> done) const;
 
     // Runs `fn` with the native web view on the main thread: at once when
     // called there, else queued and waited for.

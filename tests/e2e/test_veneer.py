@@ -1,0 +1,156 @@
+"""The framework in a real window: the IPC channel, the access check, events
+and window operations, driven by scenarios on the sample platform's panel page."""
+import os
+import unittest
+
+from harness import PANEL, PlatformTest
+
+APP = os.environ.get("VENEER_TESTAPP", "veneer_testapp")
+
+# A scenario runs in the page; `call` reports one invoke's outcome under a name.
+PRELUDE = """
+const call = async (name, cmd, args) => kvTest.report(name, await kvTest.invoke(cmd, args));
+"""
+
+
+class VeneerTest(PlatformTest):
+    def run_app(self, script, label=None, url=PANEL):
+        self.platform.scenario(PRELUDE + script)
+        argv = [APP] + (["--label", label] if label else []) + [url]
+        return self.start(argv)
+
+    def test_commands_answer_or_reject_with_the_frameworks_texts(self):
+        self.run_app("""
+            await call('echo', 'echo', {a: 1, s: 'ünï'});
+            await call('later', 'echo_later', {n: 2});
+            await call('fail', 'fail', {});
+            await call('bytes', 'bytes_length', new Uint8Array([1, 2, 250]));
+            await call('buffer', 'bytes_length', new Uint8Array([7, 8]).buffer);
+            await call('unknown', 'no_such_command', {});
+            await call('tray', 'plugin:tray|new', {});
+            await call('missing', 'plugin:event|nothing', {});
+            await call('bad_listen', 'plugin:event|listen', {event: 'x y', handler: 1});
+            await kvTest.report('done', {});
+        """)
+        self.platform.wait_result("done")
+        results = {r["name"]: r for r in self.platform.results()}
+        self.assertEqual(results["echo"]["value"], {"a": 1, "s": "ünï"})
+        self.assertEqual(results["later"]["value"], {"n": 2})
+        expected_errors = {
+            "fail": "failed on purpose",
+            "unknown": "Command no_such_command not allowed by ACL",
+            "tray": "plugin tray not found",
+            "missing": "Command nothing not found",
+        }
+        for name, text in expected_errors.items():
+            with self.subTest(name):
+                self.assertEqual(results[name]["ok"], False)
+                self.assertEqual(results[name]["error"], text)
+        self.assertEqual(results["bytes"]["value"], {"length": 3, "sum": 253})
+        self.assertEqual(results["buffer"]["value"], {"length": 2, "sum": 15})
+        self.assertFalse(results["bad_listen"]["ok"])
+        self.assertIn("invalid event name", results["bad_listen"]["error"])
+
+    def test_windows_and_origins_outside_the_grants_are_refused(self):
+        cases = [
+            ("label outside the patterns", "kavel-game", PANEL),
+            ("label differing in case", "Main", PANEL),
+            ("host outside the domain", None, "https://other.localhost:8443/app/ventaro-lisk"),
+        ]
+        for name, label, url in cases:
+            with self.subTest(name):
+                self.platform.reset()
+                program = self.run_app("await call('echo', 'echo', {}); await kvTest.report('done', {});",
+                                       label=label, url=url)
+                host = url.split("/")[2].split(":")[0]
+                from harness import Platform
+                watcher = Platform(host) if host != "app.kavel.localhost" else self.platform
+                watcher.wait_result("done")
+                echo = [r for r in watcher.results() if r["name"] == "echo"][0]
+                self.assertEqual(echo["ok"], False)
+                self.assertEqual(echo["error"], "Command echo not allowed by ACL")
+                program.stop()
+                self.programs.remove(program)
+
+    def test_admitted_label_and_deep_host_may_call(self):
+        program = self.run_app("await call('echo', 'echo', {x: 1}); await kvTest.report('done', {});",
+                               label="kavel-battle-", url="https://a.b.c.kavel.localhost:8443/app/ventaro-lisk")
+        from harness import Platform
+        deep = Platform("a.b.c.kavel.localhost")
+        deep.wait_result("done")
+        echo = [r for r in deep.results() if r["name"] == "echo"][0]
+        self.assertEqual(echo, {"name": "echo", "ok": True, "value": {"x": 1}})
+        del program
+
+    def test_cross_origin_frame_cannot_invoke(self):
+        from harness import Platform
+        frame_host = Platform("cdn.kavel.localhost")
+        frame_host.reset()
+        self.run_app("await kvTest.report('done', {});",
+                     url="https://app.kavel.localhost:8443/with-frame?src="
+                         "https://cdn.kavel.localhost:8443/frame")
+        frame = frame_host.wait_result("frame")
+        self.assertFalse(frame["has_veneer"], frame)
+        self.assertFalse(frame["has_webkit"], frame)
+
+    def test_events_reach_page_listeners(self):
+        self.run_app("""
+            await __VENEER__.event.listen('from-native', (e) => kvTest.report('got', {payload: e.payload}));
+            await call('emit', 'emit_native', {event: 'from-native', payload: {x: 1}});
+            await kvTest.sleep(300);
+            const stop = await __VENEER__.event.listen('echoed', (e) => kvTest.report('echoed', e.payload));
+            await __VENEER__.event.emit('echoed', {y: 2});
+            await kvTest.sleep(300);
+            await stop();
+            await __VENEER__.event.emit('echoed', {y: 3});
+            await kvTest.sleep(300);
+            await kvTest.report('done', {});
+        """)
+        got = self.platform.wait_result("got")
+        self.assertEqual(got["payload"], {"x": 1})
+        self.platform.wait_result("done")
+        echoed = [r for r in self.platform.results() if r["name"] == "echoed"]
+        self.assertEqual(echoed, [{"name": "echoed", "y": 2}])
+
+    def test_window_operations_from_a_worker_thread_take_effect(self):
+        self.run_app("""
+            const state = async () => (await kvTest.invoke('window_state', {})).value;
+            const until = async (test) => {
+                for (let i = 0; i < 50; i++) { const s = await state(); if (test(s)) return s; await kvTest.sleep(100); }
+                return await state();
+            };
+            const steps = [
+                ['maximize', (s) => s.maximized],
+                ['unmaximize', (s) => !s.maximized],
+                ['frameless', (s) => !s.decorated],
+                ['framed', (s) => s.decorated],
+                ['fullscreen', (s) => s.fullscreen],
+                ['unfullscreen', (s) => !s.fullscreen],
+                ['size', (s) => s.width === 700 && s.height === 500],
+            ];
+            for (const [op, test] of steps) {
+                const answer = await kvTest.invoke('window_op', {op});
+                const s = await until(test);
+                await kvTest.report(op, {answer, state: s, ok: test(s)});
+            }
+            await kvTest.report('done', {});
+        """)
+        self.platform.wait_result("done", timeout=60)
+        for result in self.platform.results():
+            if result["name"] in ("loaded", "done"):
+                continue
+            with self.subTest(result["name"]):
+                self.assertEqual(result["answer"], {"ok": True, "value": None})
+                self.assertTrue(result["ok"], result)
+
+    def test_exit_request_ends_the_process_with_its_code(self):
+        program = self.run_app("await kvTest.invoke('exit', {});")
+        self.assertEqual(program.wait(timeout=20), 3)
+
+    def test_closing_the_last_window_ends_the_process_with_zero(self):
+        program = self.run_app("await kvTest.invoke('window_op', {op: 'close'});")
+        self.assertEqual(program.wait(timeout=20), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,216 @@
+// A small application on veneer for the end-to-end tests, with the
+// test-hosts addresses: one window on the address given, and a few commands
+// that exercise the framework's paths (inline, task, worker-thread window
+// operations, native events).
+//
+//   veneer_testapp [--label LABEL] [--app-page] URL
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <veneer/app.h>
+#include <veneer/args.h>
+
+namespace {
+
+using veneer::Json;
+
+const char* const kWindowPatterns[] = {"main", "kavel-battle-*", "private-*"};
+const char* const kRemotePatterns[] = {"https://app.kavel.localhost", "https://cdn.kavel.localhost",
+                                       "https://*.kavel.localhost"};
+const char* const kCommands[] = {"echo",         "echo_later",     "fail",
+                                 "emit_native",  "window_op",      "window_state",
+                                 "open_window",  "exit",           "bytes_length",
+                                 "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
+                                 "plugin:event|emit_to", "plugin:tray|new", "plugin:event|nothing"};
+
+std::vector<veneer::CommandGrant> grants() {
+    std::vector<std::string> windows(std::begin(kWindowPatterns), std::end(kWindowPatterns));
+    std::vector<veneer::CommandGrant> out;
+    out.push_back({veneer::LocalContext{}, windows, {}, std::nullopt});
+    for (const char* text : kRemotePatterns) {
+        auto pattern = weburl::AddressPattern::compile(text);
+        if (!pattern) {
+            std::fprintf(stderr, "bad pattern %s\n", text);
+            std::abort();
+        }
+        out.push_back({veneer::RemoteContext{*pattern}, windows, {}, std::nullopt});
+    }
+    return out;
+}
+
+class PageAssets final : public veneer::AssetProvider {
+public:
+    std::optional<std::vector<std::uint8_t>> get(std::string_view path) const override {
+        if (path != "/index.html") return std::nullopt;
+        std::string page = "<!doctype html><html><body>local page</body></html>\n";
+        return std::vector<std::uint8_t>(page.begin(), page.end());
+    }
+};
+
+veneer::Context make_context() {
+    veneer::Context context;
+    context.product_name = "veneer-testapp";
+    context.version = "0.1.0";
+    context.identifier = "localhost.kavel.testapp";
+    for (const char* command : kCommands) context.access.allowed.emplace(command, grants());
+    context.assets = std::make_shared<PageAssets>();
+    return context;
+}
+
+Json window_state(const veneer::Window& w) {
+    auto size = w.inner_size();
+    return Json{{"label", w.label()},
+                {"maximized", w.is_maximized().value_or(false)},
+                {"fullscreen", w.is_fullscreen().value_or(false)},
+                {"decorated", w.is_decorated().value_or(false)},
+                {"visible", w.is_visible().value_or(false)},
+                {"focused", w.is_focused().value_or(false)},
+                {"width", size ? size->width : -1},
+                {"height", size ? size->height : -1},
+                {"title", w.title().value_or("")},
+                {"url", w.url().value_or("")}};
+}
+
+kavel::Status run_window_op(const veneer::Window& w, const std::string& op) {
+    if (op == "maximize") return w.maximize();
+    if (op == "unmaximize") return w.unmaximize();
+    if (op == "fullscreen") return w.set_fullscreen(true);
+    if (op == "unfullscreen") return w.set_fullscreen(false);
+    if (op == "frameless") return w.set_decorations(false);
+    if (op == "framed") return w.set_decorations(true);
+    if (op == "size") return w.set_inner_size({700, 500});
+    if (op == "center") return w.center();
+    if (op == "close") return w.close();
+    if (op == "focus") return w.focus();
+    return kavel::fail("unknown op");
+}
+
+// Commands run inline, on the main thread, except where a thread is the point.
+bool handle(veneer::Invoke& call, veneer::AppHandle app) {
+    const std::string& name = call.command;
+    if (name == "echo") {
+        if (auto* json = std::get_if<Json>(&call.payload)) call.responder.resolve(*json);
+        return true;
+    }
+    if (name == "bytes_length") {
+        auto* bytes = std::get_if<veneer::Bytes>(&call.payload);
+        if (!bytes) return call.responder.reject("expected bytes"), true;
+        unsigned sum = 0;
+        for (auto b : *bytes) sum += b;
+        call.responder.resolve(Json{{"length", bytes->size()}, {"sum", sum}});
+        return true;
+    }
+    if (name == "fail") {
+        call.responder.reject("failed on purpose");
+        return true;
+    }
+    if (name == "echo_later") {
+        // Answered from another thread, after the handler has returned.
+        std::thread([call = std::move(call)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (auto* json = std::get_if<Json>(&call.payload)) call.responder.resolve(*json);
+        }).detach();
+        return true;
+    }
+    if (name == "emit_native") {
+        auto event = veneer::args::required_text(call, "event");
+        if (!event) return call.responder.reject(event.error()), true;
+        const auto& payload = std::get<Json>(call.payload);
+        Json data = payload.contains("payload") ? payload["payload"] : Json(nullptr);
+        std::thread([app, event = *event, data] { app.emit(event, data); }).detach();
+        call.responder.resolve(nullptr);
+        return true;
+    }
+    if (name == "window_op" || name == "window_state") {
+        // The window is touched from a task on the run time, never the main thread.
+        auto op = name == "window_op" ? veneer::args::required_text(call, "op") : kavel::Result<std::string>("");
+        if (!op) return call.responder.reject(op.error()), true;
+        auto label = veneer::args::optional_text(call, "label");
+        bool query = name == "window_state";
+        app.runtime().spawn([app, call = std::move(call), op = *op, label = label.value_or(std::nullopt),
+                             query]() -> veneer::Task<void> {
+            auto target = label ? app.get_window(*label) : std::optional<veneer::Window>(call.window);
+            if (!target) {
+                call.responder.reject("no such window");
+                co_return;
+            }
+            if (query) {
+                call.responder.resolve(window_state(*target));
+                co_return;
+            }
+            auto status = run_window_op(*target, op);
+            if (status)
+                call.responder.resolve(nullptr);
+            else
+                call.responder.reject(status.error());
+        });
+        return true;
+    }
+    if (name == "open_window") {
+        auto label = veneer::args::required_text(call, "label");
+        auto url = veneer::args::required_text(call, "url");
+        if (!label || !url) return call.responder.reject(!label ? label.error() : url.error()), true;
+        auto parsed = weburl::parse(*url);
+        if (!parsed) return call.responder.reject("bad address"), true;
+        auto built = veneer::WindowBuilder(*label, veneer::ExternalPage{*parsed}).title(*label).build(app);
+        if (built)
+            call.responder.resolve(nullptr);
+        else
+            call.responder.reject(built.error());
+        return true;
+    }
+    if (name == "exit") {
+        call.responder.resolve(nullptr);
+        std::thread([app] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            app.request_exit(3);
+        }).detach();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string label = "main";
+    bool app_page = false;
+    std::string url;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--label") && i + 1 < argc)
+            label = argv[++i];
+        else if (!std::strcmp(argv[i], "--app-page"))
+            app_page = true;
+        else
+            url = argv[i];
+    }
+    veneer::StartPage page = veneer::AppPage{"index.html"};
+    if (!app_page) {
+        auto parsed = weburl::parse(url);
+        if (!parsed) {
+            std::fprintf(stderr, "usage: veneer_testapp [--label LABEL] [--app-page] URL\n");
+            return 2;
+        }
+        page = veneer::ExternalPage{*parsed};
+    }
+
+    veneer::Builder builder;
+    std::shared_ptr<veneer::AppHandle> handle_slot = std::make_shared<veneer::AppHandle>(nullptr);
+    builder.invoke_handler([handle_slot](veneer::Invoke& call) { return handle(call, *handle_slot); });
+    builder.setup([&, handle_slot](veneer::AppHandle& app) -> kavel::Status {
+        *handle_slot = app;
+        auto built = veneer::WindowBuilder(label, page).title("veneer test").inner_size({900, 600}).build(app);
+        if (!built) return kavel::fail(built.error());
+        // Native listener: pages can reach native code through plugin:event|emit.
+        app.listen("to-native", [app](const Json& payload) { app.emit("from-native", payload); });
+        return {};
+    });
+    auto app = builder.build(make_context());
+    if (!app) {
+        std::fprintf(stderr, "error while running veneer testapp: %s\n", app.error().c_str());
+        return 1;
+    }
+    app->run();
+}

@@ -1,0 +1,35 @@
+# The windowed half of veneer.
+pkg_check_modules(VENEER_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+
+set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+foreach(pair "api_script:api.js" "world_script:world.js")
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 name)
+  list(GET pair 1 file)
+  add_custom_command(
+    OUTPUT ${generated}/${name}.cpp
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/js/${file} -DOUT=${generated}/${name}.cpp
+            -DNAME=${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/embed.cmake
+    DEPENDS js/${file} embed.cmake
+    COMMENT "Embedding ${file}")
+  list(APPEND embedded ${generated}/${name}.cpp)
+endforeach()
+
+add_library(veneer STATIC
+  src/app.cpp
+  src/asset_scheme.cpp
+  src/drag_drop.cpp
+  src/event_hub.cpp
+  src/events.cpp
+  src/ipc_channel.cpp
+  src/main_thread.cpp
+  src/plugins/event_plugin.cpp
+  src/router.cpp
+  src/window.cpp
+  src/window_builder.cpp
+  ${embedded}
+)
+add_library(kavel::veneer ALIAS veneer)
+target_include_directories(veneer PUBLIC include PRIVATE src)
+target_link_libraries(veneer PUBLIC veneer_core PkgConfig::VENEER_GTK)
+kavel_warnings(veneer)

@@ -1,0 +1,42 @@
+// A window and its web view as the main thread holds them.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <veneer/window.h>
+
+namespace veneer::detail {
+
+struct AppState;
+
+struct WindowState {
+    WindowState(std::string label_, std::weak_ptr<AppState> app_) : label(std::move(label_)), app(std::move(app_)) {}
+
+    const std::string label;  // the window's and its web view's
+    const std::weak_ptr<AppState> app;
+
+    // Main thread only. Both are null once the window is destroyed.
+    GtkWindow* window = nullptr;
+    WebKitWebView* webview = nullptr;
+    bool fullscreen = false;
+    Size last_size{};
+    Position last_position{};
+    std::map<ListenerId, std::function<void(const WindowEvent&)>> listeners;
+    ListenerId next_listener = 1;
+
+    void notify(const WindowEvent& event);
+
+    // Runs `fn` on the main thread while the window exists.
+    template <class T>
+    kavel::Result<T> on_main(std::function<kavel::Result<T>(WindowState&)> fn);
+};
+
+inline constexpr const char* kWindowGone = "the window is closed";
+
+}  // namespace veneer::detail
