@@ -69,8 +69,8 @@ public:
     }
 
 private:
-    // Resumes the task on its own executor. The work guard has kept that
-    // executor's pool from finishing its drain while the task was waiting.
+    // Resumes the task on its own executor, which has counted the waiting
+    // task as outstanding work (through the guard) until now.
     void complete(std::optional<JoinError> outcome) {
         done_ = true;
         asio::post(work_.get_executor(), [handler = std::move(handler_), outcome = std::move(outcome)]() mutable {

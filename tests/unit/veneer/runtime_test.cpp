@@ -44,12 +44,13 @@ TEST(Runtime, BlockingJobResultsReachTheTaskOnTheTaskPool) {
 }
 
 // One blocking thread, held by job A: B's job is still queued (or not yet
-// submitted) when shutdown begins, so B resumes with JoinError while A
-// runs on to its end and its task gets the value.
+// submitted) when shutdown begins, so B resumes with JoinError while A runs
+// on to its end and its task gets the value. C asks for a job while the
+// shutdown waits for A, and is failed at once rather than queued.
 TEST(Runtime, ShutdownFailsQueuedJobsAndFinishesRunningOnes) {
     Runtime runtime(2, 1);
     std::promise<void> a_started, release_a;
-    std::promise<kavel::Result<int, JoinError>> a_outcome, b_outcome;
+    std::promise<kavel::Result<int, JoinError>> a_outcome, b_outcome, c_outcome;
     auto release = release_a.get_future().share();
 
     runtime.spawn([&]() -> Task<void> {
@@ -64,33 +65,61 @@ TEST(Runtime, ShutdownFailsQueuedJobsAndFinishesRunningOnes) {
 
     std::thread stopper([&] { runtime.shutdown(); });
     auto b = b_outcome.get_future().get();  // arrives while A still holds the only blocking thread
+    runtime.spawn([&]() -> Task<void> { c_outcome.set_value(co_await runtime.blocking([] { return 3; })); });
+    auto c = c_outcome.get_future().get();  // likewise
     release_a.set_value();
     stopper.join();
 
-    ASSERT_FALSE(b.ok());
-    EXPECT_EQ(b.error().text, "blocking job cancelled: the run time is shutting down");
+    for (const auto* failed : {&b, &c}) {
+        ASSERT_FALSE(failed->ok());
+        EXPECT_EQ(failed->error().text, "blocking job cancelled: the run time is shutting down");
+    }
     auto a = a_outcome.get_future().get();
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a.value(), 1);
 }
 
-TEST(Runtime, ShutdownDrainsManyTasksWithoutLosingOne) {
-    constexpr int kTasks = 2000;
-    std::atomic<int> resumed{0};
+constexpr int kTasks = 2000;
+
+TEST(Runtime, ManyTasksEachGetTheirOwnResult) {
+    Runtime runtime(4, 3);
+    std::atomic<int> left{kTasks};
     std::atomic<long> sum{0};
-    {
-        Runtime runtime(4, 3);
-        for (int i = 0; i < kTasks; ++i) {
-            runtime.spawn([&runtime, &resumed, &sum, i]() -> Task<void> {
-                auto doubled = co_await runtime.blocking([i] { return 2L * i; });
-                if (doubled.ok()) sum += doubled.value();
-                ++resumed;
-            });
-        }
-        runtime.shutdown();
-        EXPECT_EQ(resumed.load(), kTasks);  // each task resumed once, with a value or JoinError
+    std::promise<void> all_done;
+    for (int i = 0; i < kTasks; ++i) {
+        runtime.spawn([&, i]() -> Task<void> {
+            auto doubled = co_await runtime.blocking([i] { return 2L * i; });
+            sum += doubled.value();
+            if (--left == 0) all_done.set_value();
+        });
     }
-    EXPECT_LE(sum.load(), 2L * (kTasks - 1) * kTasks / 2);
+    all_done.get_future().wait();
+    EXPECT_EQ(sum.load(), long(kTasks) * (kTasks - 1));
+}
+
+TEST(Runtime, ShutdownWithManyTasksInFlightResumesEachOnce) {
+    std::atomic<int> values{0}, join_errors{0};
+    Runtime runtime(4, 3);
+    for (int i = 0; i < kTasks; ++i) {
+        runtime.spawn([&runtime, &values, &join_errors, i]() -> Task<void> {
+            auto doubled = co_await runtime.blocking([i] { return 2L * i; });
+            ++(doubled.ok() ? values : join_errors);
+        });
+    }
+    runtime.shutdown();
+    EXPECT_EQ(values + join_errors, kTasks);
+}
+
+TEST(RuntimeDeathTest, ShutdownFromItsOwnTaskIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Runtime runtime(1, 1);
+            std::promise<void> never;
+            runtime.post([&] { runtime.shutdown(); });
+            never.get_future().wait();
+        },
+        "veneer: the run time was shut down from one of its own threads");
 }
 
 TEST(Runtime, TaskSpawnedAfterShutdownIsDestroyedUnrun) {
