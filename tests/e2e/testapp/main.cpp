@@ -3,7 +3,10 @@
 // that exercise the framework's paths (inline, task, worker-thread window
 // operations, native events).
 //
-//   veneer_testapp [--label LABEL] [--app-page] URL
+//   veneer_testapp [--label LABEL] [--app-page] [--page-script] URL
+//
+// --page-script injects the desktop page script after a prefix naming URL as
+// the panel address, and answers the speech probe as available.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +14,8 @@
 
 #include <veneer/app.h>
 #include <veneer/args.h>
+
+#include <page_script/desktop_init_script.h>
 
 namespace {
 
@@ -23,7 +28,8 @@ const char* const kCommands[] = {"echo",         "echo_later",     "fail",
                                  "emit_native",  "window_op",      "window_state",
                                  "open_window",  "exit",           "bytes_length",
                                  "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
-                                 "plugin:event|emit_to", "plugin:tray|new", "plugin:event|nothing"};
+                                 "plugin:event|emit_to", "plugin:tray|new", "plugin:event|nothing",
+                                 "tts_available", "tts_speak", "tts_stop"};
 
 std::vector<veneer::CommandGrant> grants() {
     std::vector<std::string> windows(std::begin(kWindowPatterns), std::end(kWindowPatterns));
@@ -102,6 +108,17 @@ bool handle(veneer::Invoke& call, veneer::AppHandle app) {
         call.responder.resolve(Json{{"length", bytes->size()}, {"sum", sum}});
         return true;
     }
+    if (name == "tts_available") {
+        call.responder.resolve(true);
+        return true;
+    }
+    if (name == "tts_speak" || name == "tts_stop") {
+        // What the bridge asked for is echoed as an event, for the test to see.
+        Json args = std::get_if<Json>(&call.payload) ? std::get<Json>(call.payload) : Json(nullptr);
+        app.emit("spoken", Json{{"command", name}, {"args", args}});
+        call.responder.resolve(nullptr);
+        return true;
+    }
     if (name == "fail") {
         call.responder.reject("failed on purpose");
         return true;
@@ -177,12 +194,15 @@ bool handle(veneer::Invoke& call, veneer::AppHandle app) {
 int main(int argc, char** argv) {
     std::string label = "main";
     bool app_page = false;
+    bool page_script = false;
     std::string url;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--label") && i + 1 < argc)
             label = argv[++i];
         else if (!std::strcmp(argv[i], "--app-page"))
             app_page = true;
+        else if (!std::strcmp(argv[i], "--page-script"))
+            page_script = true;
         else
             url = argv[i];
     }
@@ -201,7 +221,12 @@ int main(int argc, char** argv) {
     builder.invoke_handler([handle_slot](veneer::Invoke& call) { return handle(call, *handle_slot); });
     builder.setup([&, handle_slot](veneer::AppHandle& app) -> kavel::Status {
         *handle_slot = app;
-        auto built = veneer::WindowBuilder(label, page).title("veneer test").inner_size({900, 600}).build(app);
+        veneer::WindowBuilder window(label, page);
+        window.title("veneer test").inner_size({900, 600});
+        if (page_script)
+            window.initialization_script("window.__KV_PANEL_URL=" + Json(url).dump() + ";\n" +
+                                         std::string(kavel::page_script::desktop_init_script()));
+        auto built = window.build(app);
         if (!built) return kavel::fail(built.error());
         // Native listener: pages can reach native code through plugin:event|emit.
         app.listen("to-native", [app](const Json& payload) { app.emit("from-native", payload); });
