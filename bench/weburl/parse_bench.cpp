@@ -54,7 +54,7 @@ struct Contender {
 // the machine hits them all alike; each keeps its best round.
 void run_set(const char* title, const Inputs& inputs, const std::vector<Contender>& contenders,
              size_t repeat) {
-    constexpr int rounds = 9;
+    constexpr int rounds = 15;
     size_t sink = 0;
     std::vector<double> best(contenders.size(), 1e300);
     for (const auto& c : contenders) c.parse_one(inputs.front());  // lazily built state (ICU, curl)
@@ -119,9 +119,9 @@ int main() {
     };
 
     std::printf("weburl parse throughput; ratios above 1.0 mean weburl is faster\n");
-    run_set("WPT URL inputs", wpt, contenders, 200);
-    run_set("generated https addresses", https, contenders, 10);
-    run_set("both together", both, contenders, 10);
+    run_set("WPT URL inputs", wpt, contenders, 50);
+    run_set("generated https addresses", https, contenders, 4);
+    run_set("both together", both, contenders, 4);
 
     curl_url_cleanup(curl);
     curl_global_cleanup();
