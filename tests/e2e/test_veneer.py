@@ -143,6 +143,18 @@ class VeneerTest(PlatformTest):
                 self.assertEqual(result["answer"], {"ok": True, "value": None})
                 self.assertTrue(result["ok"], result)
 
+    def test_application_page_is_local_and_held_to_the_window_label(self):
+        for label, expected in [("main", {"ok": True, "value": {"local": True}}),
+                                ("kavel-game", {"ok": False, "error": "Command echo not allowed by ACL"})]:
+            with self.subTest(label):
+                self.platform.reset()
+                program = self.start([APP, "--label", label, "--app-page"])
+                local = self.platform.wait_result("local")
+                self.assertEqual(local["origin"], "veneer://localhost")
+                self.assertEqual({k: v for k, v in local.items() if k in ("ok", "value", "error")}, expected)
+                program.stop()
+                self.programs.remove(program)
+
     def test_exit_request_ends_the_process_with_its_code(self):
         program = self.run_app("await kvTest.invoke('exit', {});")
         self.assertEqual(program.wait(timeout=20), 3)

@@ -46,12 +46,29 @@ std::vector<veneer::CommandGrant> grants() {
     return out;
 }
 
+// The application page calls a command and posts the outcome to the sample
+// platform, as the scenario pages do.
+constexpr std::string_view kIndexPage = R"(<!doctype html>
+<html><body>local page<script>
+(async () => {
+  let outcome;
+  try {
+    outcome = {ok: true, value: await window.__VENEER__.core.invoke('echo', {local: true})};
+  } catch (error) {
+    outcome = {ok: false, error: String(error)};
+  }
+  await fetch('https://app.kavel.localhost:8443/__results', {method: 'POST',
+    headers: {'Content-Type': 'application/json'},
+    body: JSON.stringify({name: 'local', origin: location.origin, ...outcome})});
+})();
+</script></body></html>
+)";
+
 class PageAssets final : public veneer::AssetProvider {
 public:
     std::optional<std::vector<std::uint8_t>> get(std::string_view path) const override {
         if (path != "/index.html") return std::nullopt;
-        std::string page = "<!doctype html><html><body>local page</body></html>\n";
-        return std::vector<std::uint8_t>(page.begin(), page.end());
+        return std::vector<std::uint8_t>(kIndexPage.begin(), kIndexPage.end());
     }
 };
 
