@@ -12,9 +12,14 @@ namespace kavel::signin {
 
 // Held from a successful acquire until released; dropping a held guard
 // releases it, so the file goes away on every path out of its owner.
+struct LockIoError {
+    std::string message;  // the operating system's text
+};
+struct LockTimeout {};
+using LockError = std::variant<LockIoError, LockTimeout>;
+
 class DeviceLock {
 public:
-    explicit DeviceLock(std::string path) : path_(std::move(path)), held_(true) {}
     DeviceLock(DeviceLock&& other) noexcept;
     DeviceLock& operator=(DeviceLock&& other) noexcept;
     DeviceLock(const DeviceLock&) = delete;
@@ -25,16 +30,14 @@ public:
     bool held() const { return held_; }
 
 private:
+    // Only a successful acquire makes a held guard.
+    explicit DeviceLock(std::string path) : path_(std::move(path)), held_(true) {}
+    friend Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir,
+                                                             std::chrono::nanoseconds timeout);
     friend void release_device_lock(DeviceLock& lock);
     std::string path_;
     bool held_;
 };
-
-struct LockIoError {
-    std::string message;  // the operating system's text
-};
-struct LockTimeout {};
-using LockError = std::variant<LockIoError, LockTimeout>;
 
 // Locks of this age or less belong to a live holder.
 inline constexpr std::chrono::seconds kStaleLockAge{20};

@@ -21,10 +21,12 @@ struct HttpClientConfig {
     std::string user_agent;  // empty: none of our own
 };
 
+// Headers are never shown in diagnostics (curl's verbose output stays off)
+// and never enter a header-compression table (requests go out as HTTP/1.1),
+// so an Authorization value stays between us and the platform.
 struct HttpHeader {
     std::string name;
     std::string value;
-    bool sensitive = false;  // never shown in diagnostics, never HPACK-indexed
 };
 
 // A reply whose head arrived. For a non-2xx status the body is not read.

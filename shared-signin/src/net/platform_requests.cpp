@@ -35,7 +35,7 @@ Result<std::string, NetError> request_ticket(HttpClient& client, std::string_vie
     std::string authorization = "Bearer " + std::string(access_token);
     if (!is_valid_header_value(authorization)) return Err{NetError::unavailable};
     auto reply = post(client, "/api/sso/ticket", {{"panel", "pemi-desktop"}},
-                      {{"Authorization", std::move(authorization), true}});
+                      {{"Authorization", std::move(authorization)}});
     if (!reply) return Err{reply.error()};
     const std::string* ticket = string_member(*reply, "ticket");
     if (!ticket || ticket->size() < kMinTicketBytes) return Err{NetError::bad_reply};
