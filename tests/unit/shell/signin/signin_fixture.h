@@ -59,8 +59,11 @@ protected:
     }
     std::string lock_path() const { return context.dir + "/device.lock"; }
     bool lock_exists() const { return std::filesystem::exists(lock_path()); }
+    // A fault for the next request to `path` only, so none outlives the test
+    // on the platform that other tests share.
     static void fault(const std::string& path, json fields) {
         fields["path"] = path;
+        fields["times"] = 1;
         platform_fault(fields);
     }
     static std::size_t request_count(const std::string& path) { return platform_requests(path).size(); }
