@@ -1,0 +1,68 @@
+#include <context/semantic_version.h>
+
+#include <charconv>
+#include <limits>
+
+namespace kavel::context {
+
+namespace {
+
+// One numeric identifier: digits only, no leading zero unless it is "0".
+kavel::Result<std::uint64_t> parse_number(std::string_view text) {
+    if (text.empty() || (text.size() > 1 && text.front() == '0'))
+        return kavel::fail("bad version number '" + std::string(text) + "'");
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return kavel::fail("bad version number '" + std::string(text) + "'");
+    return value;
+}
+
+// Dot-separated identifiers of [0-9A-Za-z-], none empty.
+bool valid_identifiers(std::string_view text) {
+    if (text.empty()) return false;
+    bool previous_dot = true;
+    for (char c : text) {
+        if (c == '.') {
+            if (previous_dot) return false;
+            previous_dot = true;
+            continue;
+        }
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+        if (!ok) return false;
+        previous_dot = false;
+    }
+    return !previous_dot;
+}
+
+}  // namespace
+
+kavel::Result<SemanticVersion> parse_semantic_version(std::string_view text) {
+    SemanticVersion version;
+    std::string_view core = text;
+    if (auto plus = core.find('+'); plus != std::string_view::npos) {
+        version.build = std::string(core.substr(plus + 1));
+        if (!valid_identifiers(version.build)) return kavel::fail("bad build part in '" + std::string(text) + "'");
+        core = core.substr(0, plus);
+    }
+    if (auto dash = core.find('-'); dash != std::string_view::npos) {
+        version.pre_release = std::string(core.substr(dash + 1));
+        if (!valid_identifiers(version.pre_release))
+            return kavel::fail("bad pre-release part in '" + std::string(text) + "'");
+        core = core.substr(0, dash);
+    }
+
+    std::uint64_t* fields[] = {&version.major, &version.minor, &version.patch};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto dot = core.find('.');
+        bool last = i == 2;
+        if (last != (dot == std::string_view::npos)) return kavel::fail("not major.minor.patch: '" + std::string(text) + "'");
+        auto number = parse_number(core.substr(0, dot));
+        if (!number) return kavel::fail(number.error());
+        *fields[i] = *number;
+        core = last ? std::string_view{} : core.substr(dot + 1);
+    }
+    return version;
+}
+
+}  // namespace kavel::context
