@@ -1,0 +1,82 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace kavel::shell {
+namespace {
+
+// posix_spawn's file actions, released on every path.
+class FileActions {
+public:
+    explicit FileActions(ChildStreams streams) {
+        posix_spawn_file_actions_init(&actions_);
+        if (streams.quiet) {
+            posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0);
+        }
+    }
+    ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+kavel::Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& args,
+                           ChildStreams streams) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    FileActions actions(streams);
+    pid_t pid = 0;
+    // A name without a slash is looked up in PATH; a path is taken as it is.
+    int error = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    if (error != 0) return kavel::fail(os_error_text(error));
+    return pid;
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::string os_error_text(int error_number) {
+    char buffer[256];
+    // The GNU strerror_r gives back the text, in the buffer or a static one.
+    const char* text = strerror_r(error_number, buffer, sizeof buffer);
+    return std::string(text) + " (os error " + std::to_string(error_number) + ")";
+}
+
+kavel::Result<int> run_and_wait(const std::string& program, const std::vector<std::string>& args,
+                                ChildStreams streams) {
+    auto pid = spawn(program, args, streams);
+    if (!pid) return kavel::fail(pid.error());
+    return wait_for(*pid);
+}
+
+kavel::Status start_detached(const std::string& program, const std::vector<std::string>& args,
+                             ChildStreams streams) {
+    auto pid = spawn(program, args, streams);
+    if (!pid) return kavel::fail(pid.error());
+    std::thread([child = *pid] { wait_for(child); }).detach();
+    return {};
+}
+
+}  // namespace kavel::shell

@@ -1,0 +1,36 @@
+// The pure steps of the self-update: the installer's file name and kind, the
+// page's base64 chunks, and the progress figure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <kavel/result.h>
+
+namespace kavel::shell {
+
+// The last path part, reduced to A-Z a-z 0-9 . _ -, without leading or
+// trailing dots; 1..128 bytes, else "bad installer name".
+kavel::Result<std::string> sanitize_installer_name(std::string_view filename);
+
+enum class InstallerKind { Windows, AppImage, Other };
+
+// Decided from the ASCII-lower-cased name's ending: ".exe"/".msi" Windows,
+// ".appimage" AppImage, anything else Other.
+InstallerKind installer_kind(std::string_view name);
+
+// Whether begin accepts the name: ".exe", ".msi", ".appimage" or ".deb".
+bool is_supported_installer(std::string_view name);
+
+// Standard base64; blanks skipped, the first '=' ends the input, leftover
+// bits dropped. None when a byte outside the alphabet comes before the '='.
+std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data);
+
+// -1 when total is 0, else received / total as 0..100 rounded half away
+// from zero (more than announced still gives 100).
+std::int32_t update_percent(std::uint64_t received, std::uint64_t total);
+
+}  // namespace kavel::shell

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "main/lossy_utf8.h"
+#include "main/update_installer.h"
+
+namespace kavel::shell {
+namespace {
+
+TEST(InstallerName, KeepsTheLastPartsSafeCharacters) {
+    struct Case {
+        std::string filename;
+        std::string expected;  // "" for "bad installer name"
+    };
+    for (const Case& c : std::vector<Case>{
+             {"../../setup 2 (final).EXE", "setup2final.EXE"},
+             {"C:\\Users\\x\\App.AppImage", "App.AppImage"},
+             {".exe", "exe"},
+             {"...exe", "exe"},
+             {"..a.deb..", "a.deb"},
+             {"\u0641\u0627\u06CC\u0644-1.deb", "-1.deb"},
+             {"...", ""},
+             {"a/", ""},
+             {"", ""},
+             {"\u0641\u0627", ""},
+             {std::string(124, 'x') + ".deb", std::string(124, 'x') + ".deb"},
+             {std::string(125, 'x') + ".deb", ""},
+         }) {
+        auto name = sanitize_installer_name(c.filename);
+        if (c.expected.empty()) {
+            ASSERT_FALSE(name) << c.filename;
+            EXPECT_EQ(name.error(), "bad installer name");
+        } else {
+            ASSERT_TRUE(name) << c.filename;
+            EXPECT_EQ(*name, c.expected);
+        }
+    }
+}
+
+TEST(InstallerName, KindFromTheLowerCasedEnding) {
+    EXPECT_EQ(installer_kind("setup2final.EXE"), InstallerKind::Windows);
+    EXPECT_EQ(installer_kind("x.Msi"), InstallerKind::Windows);
+    EXPECT_EQ(installer_kind("App.AppImage"), InstallerKind::AppImage);
+    EXPECT_EQ(installer_kind("kavel.deb"), InstallerKind::Other);
+    EXPECT_TRUE(is_supported_installer("A.DEB"));
+    EXPECT_TRUE(is_supported_installer("App.AppImage"));
+    EXPECT_FALSE(is_supported_installer("exe"));
+    EXPECT_FALSE(is_supported_installer("setup.sh"));
+    EXPECT_FALSE(is_supported_installer("setup.deb.sig"));
+}
+
+TEST(UpdateChunk, DecodesTheAlphabetSkipsBlanksStopsAtPadding) {
+    struct Case {
+        std::string data;
+        std::optional<std::string> bytes;  // none: invalid
+    };
+    for (const Case& c : std::vector<Case>{
+             {"QQ==", "A"},
+             {"QQ", "A"},
+             {"QQ==!!!", "A"},
+             {"Q", ""},
+             {"QUJD\nREVG", "ABCDEF"},
+             {" Q U\tJ\rD ", "ABC"},
+             {"", ""},
+             {"+/+/", "\xfb\xff\xbf"},
+             {"QU-J", std::nullopt},
+             {"QU\x01J", std::nullopt},
+             {"QU\xc3\xa9J", std::nullopt},
+             {"=QU-J", ""},
+         }) {
+        auto decoded = decode_update_chunk(c.data);
+        if (!c.bytes) {
+            EXPECT_FALSE(decoded) << c.data;
+            continue;
+        }
+        ASSERT_TRUE(decoded) << c.data;
+        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *c.bytes) << c.data;
+    }
+}
+
+TEST(UpdateChunk, PercentRoundsHalfUpAndStopsAtHundred) {
+    EXPECT_EQ(update_percent(0, 0), -1);
+    EXPECT_EQ(update_percent(5000, 0), -1);
+    EXPECT_EQ(update_percent(333, 1000), 33);
+    EXPECT_EQ(update_percent(335, 1000), 34);
+    EXPECT_EQ(update_percent(995, 1000), 100);
+    EXPECT_EQ(update_percent(1200, 1000), 100);
+    EXPECT_EQ(update_percent(1048576, 4194304), 25);
+    EXPECT_EQ(update_percent(UINT64_MAX, 1), 100);
+}
+
+TEST(LossyUtf8, ReplacesEachInvalidSequence) {
+    EXPECT_EQ(lossy_utf8("/tmp/kavel-update/a.deb"), "/tmp/kavel-update/a.deb");
+    EXPECT_EQ(lossy_utf8("\u0641/x"), "\u0641/x");
+    EXPECT_EQ(lossy_utf8("a\xff" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(lossy_utf8("\xe2\x82" "x"), "\uFFFD" "x");     // truncated sequence: one replacement
+    EXPECT_EQ(lossy_utf8("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");  // a surrogate is no character
+    EXPECT_EQ(lossy_utf8("\xf0\x9f\x98"), "\uFFFD");
+}
+
+}  // namespace
+}  // namespace kavel::shell
