@@ -1,0 +1,48 @@
+// A further desktop standalone on another address of the panel host: a new
+// process of this program with that address as its only argument.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include <veneer/args.h>
+#include <weburl/url.h>
+
+#include "main/addresses.h"
+#include "main/child_process.h"
+#include "main/command_bodies.h"
+
+namespace kavel::shell {
+namespace {
+
+kavel::Result<std::string> own_executable() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n < 0) return kavel::fail(os_error_text(errno));
+    if (n == sizeof path) return kavel::fail(os_error_text(ENAMETOOLONG));
+    return std::string(path, static_cast<std::size_t>(n));
+}
+
+kavel::Status open_app_window(const std::string& url) {
+    auto builtin = weburl::parse(builtin_panel_address());
+    if (!builtin) return kavel::fail("kavel_open_app_window: no panel address");
+    auto address = weburl::parse(url);
+    if (!address) return kavel::fail("bad address");
+    if (address->scheme() != "https" || !address->host_text() || address->host_text() != builtin->host_text())
+        return kavel::fail("foreign host refused");
+    auto program = own_executable();
+    if (!program) return kavel::fail(program.error());
+    // The parser's form: scheme and host in lower case.
+    return start_detached(*program, {std::string(address->href())}, ChildStreams{.quiet = false});
+}
+
+}  // namespace
+
+void kavel_open_app_window(veneer::Invoke& call, veneer::AppHandle&) {
+    auto url = veneer::args::required_text(call, "url");
+    if (!url) return call.responder.reject(url.error());
+    if (auto started = open_app_window(*url); !started) return call.responder.reject(started.error());
+    call.responder.resolve(nullptr);
+}
+
+}  // namespace kavel::shell

@@ -1,0 +1,66 @@
+#include "main/media_permissions.h"
+
+#include <webkit2/webkit2.h>
+
+#include <context/build_settings.h>
+#include <weburl/url.h>
+
+namespace kavel::shell {
+namespace {
+
+struct PermissionPolicy {
+    std::optional<std::string> expected_host;
+};
+
+gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, gpointer data) {
+    const auto* policy = static_cast<const PermissionPolicy*>(data);
+    if (permission_allowed(webkit_web_view_get_uri(webview), policy->expected_host, request))
+        webkit_permission_request_allow(request);
+    else
+        webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+void drop_permission_request_closure(gpointer data, GClosure*) {
+    delete static_cast<PermissionPolicy*>(data);
+}
+
+}  // namespace
+
+void enable_webview_media(WebKitWebView* webview) {
+    WebKitSettings* settings = webkit_web_view_get_settings(webview);
+    if (!settings) return;
+    webkit_settings_set_enable_webrtc(settings, TRUE);
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    // The test machines have no cameras; the test-hosts build gives WebKit
+    // mock devices so that capture requests reach the policy at all.
+    if (kavel::settings::mock_capture_devices()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+}
+
+std::optional<std::string> expected_host_of(std::string_view address) {
+    auto parsed = weburl::parse(address);
+    if (!parsed) return std::nullopt;
+    auto host = parsed->host_text();
+    if (!host) return std::nullopt;
+    return std::string(*host);
+}
+
+void connect_permission_handler(WebKitWebView* webview, std::optional<std::string> expected_host) {
+    auto* policy = new PermissionPolicy{std::move(expected_host)};
+    g_signal_connect_data(webview, "permission-request", G_CALLBACK(on_permission_request), policy,
+                          drop_permission_request_closure, GConnectFlags(0));
+}
+
+bool permission_allowed(const char* current_address, const std::optional<std::string>& expected_host,
+                        WebKitPermissionRequest* request) {
+    if (!current_address || !expected_host) return false;
+    auto current = weburl::parse(current_address);
+    if (!current) return false;
+    auto host = current->host_text();
+    if (!host || *host != *expected_host) return false;
+    GType type = G_OBJECT_TYPE(request);
+    return g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
+           g_type_is_a(type, webkit_user_media_permission_request_get_type());
+}
+
+}  // namespace kavel::shell
