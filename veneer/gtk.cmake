@@ -22,8 +22,20 @@ add_library(veneer STATIC
   src/event_hub.cpp
   src/events.cpp
   src/ipc_channel.cpp
+  src/ipc_message.cpp
   src/main_thread.cpp
+  src/plugins/app_plugin.cpp
+  src/plugins/core_plugins.cpp
   src/plugins/event_plugin.cpp
+  src/plugins/image_plugin.cpp
+  src/plugins/menu_model.cpp
+  src/plugins/menu_plugin.cpp
+  src/plugins/path_plugin.cpp
+  src/plugins/plugin_support.cpp
+  src/plugins/resource_table.cpp
+  src/plugins/resources_plugin.cpp
+  src/plugins/webview_plugin.cpp
+  src/plugins/window_plugin.cpp
   src/router.cpp
   src/window.cpp
   src/window_builder.cpp

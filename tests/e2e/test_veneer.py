@@ -2,6 +2,7 @@
 and window operations, driven by scenarios on the sample platform's panel page."""
 import os
 import unittest
+import urllib.parse
 
 from harness import PANEL, PlatformTest
 
@@ -83,15 +84,24 @@ class VeneerTest(PlatformTest):
         del program
 
     def test_cross_origin_frame_cannot_invoke(self):
+        # The frame has no __VENEER__, and what it posts to the native handler
+        # itself lacks the process's key: refused before it is read.
         from harness import Platform
         frame_host = Platform("cdn.kavel.localhost")
         frame_host.reset()
-        self.run_app("await kvTest.report('done', {});",
-                     url="https://app.kavel.localhost:8443/with-frame?src="
-                         "https://cdn.kavel.localhost:8443/frame")
-        frame = frame_host.wait_result("frame")
-        self.assertFalse(frame["has_veneer"], frame)
-        self.assertFalse(frame["has_webkit"], frame)
+        for forged in ["echo", "j\"echo\"\n{}"]:
+            with self.subTest(forged=forged):
+                frame_host.reset()
+                self.platform.reset()
+                src = "https://cdn.kavel.localhost:8443/frame?cmd=" + urllib.parse.quote(forged)
+                program = self.run_app("await kvTest.report('done', {});",
+                                       url="https://app.kavel.localhost:8443/with-frame?src=" +
+                                           urllib.parse.quote(src, safe=""))
+                frame = frame_host.wait_result("frame")
+                self.assertFalse(frame["has_veneer"], frame)
+                self.assertIn("webkit rejected Error: invalid IPC message", frame["outcome"])
+                program.stop()
+                self.programs.remove(program)
 
     def test_events_reach_page_listeners(self):
         self.run_app("""

@@ -1,11 +1,14 @@
 // window.__VENEER__: how a page calls the application's commands and hears its
-// events. The native channel lives in the framework's own script world; this
-// script reaches it through window events.
+// events. WebKit lets every frame post to the native handler and does not say
+// which one did, so every message carries this process's key, which only this
+// script (run in the top frame alone) knows; native code drops the rest.
 (() => {
   if (window.__VENEER__) return;
-  const pending = new Map();
+  const KEY = '@VENEER_IPC_KEY@';
+  // Taken now, before the page's own scripts run and could replace it.
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.veneer;
+  const post = channel ? channel.postMessage.bind(channel) : null;
   const handlers = new Map();
-  let nextCall = 1;
   let nextHandler = 1;
 
   const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
@@ -20,39 +23,28 @@
     return btoa(text);
   };
 
-  const invoke = (cmd, args = {}) => new Promise((resolve, reject) => {
+  const answered = (text) => {
+    const answer = JSON.parse(text);
+    if (answer.ok) return answer.value;
+    throw String(answer.error);
+  };
+
+  const invoke = (cmd, args = {}) => {
+    // "j" or "b", the name as a JSON string, a line feed, then the payload.
     let message;
     try {
+      const name = JSON.stringify(String(cmd));
       message = isBytes(args)
-        ? JSON.stringify({ cmd: String(cmd), raw: true, payload: toBase64(args) })
-        : JSON.stringify({ cmd: String(cmd), raw: false, payload: args === undefined ? {} : args });
+        ? 'b' + name + '\n' + toBase64(args)
+        : 'j' + name + '\n' + (JSON.stringify(args === undefined ? {} : args) ?? 'null');
     } catch (error) {
-      reject(String(error && error.message || error));
-      return;
+      return Promise.reject(String(error && error.message || error));
     }
-    const id = nextCall++;
-    pending.set(id, { resolve, reject });
-    window.dispatchEvent(new CustomEvent('veneer:invoke', { detail: id + ':' + message }));
-  });
-
-  window.addEventListener('veneer:reply', (event) => {
-    const text = event.detail;
-    if (typeof text !== 'string') return;
-    const cut = text.indexOf(':');
-    const id = Number(text.slice(0, cut));
-    const call = pending.get(id);
-    if (!call) return;
-    pending.delete(id);
-    let answer;
-    try {
-      answer = JSON.parse(text.slice(cut + 1));
-    } catch (error) {
-      call.reject('invalid answer');
-      return;
-    }
-    if (answer.ok) call.resolve(answer.value);
-    else call.reject(String(answer.error));
-  });
+    if (!post) return Promise.reject('the IPC channel is missing');
+    return post(KEY + message).then(answered, (error) => {
+      throw String(error && error.message || error);
+    });
+  };
 
   // Events: {event, handlers: [ids], payload}.
   window.addEventListener('veneer:event', (event) => {

@@ -10,7 +10,7 @@
 #include "asset_scheme.h"
 #include "events.h"
 #include "fatal.h"
-#include "plugins/event_plugin.h"
+#include "plugins/core_plugins.h"
 #include "window_state.h"
 
 namespace veneer {
@@ -157,7 +157,7 @@ kavel::Result<App> Builder::build(Context context) {
     state->handler = std::move(handler_);
     state->setup = std::move(setup_);
     state->runtime = std::make_unique<Runtime>(task_threads_, blocking_threads_);
-    state->plugins.push_back(detail::make_event_plugin());
+    state->plugins = detail::make_core_plugins();
     for (auto& plugin : plugins_) state->plugins.push_back(std::move(plugin));
     if (state->context.assets) state->context.assets->setup();
 

@@ -1,8 +1,12 @@
 #include "ipc_channel.h"
 
 #include <glib.h>
+#include <sys/random.h>
+
+#include <cstdio>
 
 #include "app_state.h"
+#include "ipc_message.h"
 #include "router.h"
 #include "scripts.h"
 #include "window_state.h"
@@ -32,12 +36,6 @@ struct PendingReply {
     JSCContext* context;
 };
 
-std::string encode_answer(const Answer& answer) {
-    Json message = answer.ok() ? Json{{"ok", true}, {"value", answer.value()}}
-                               : Json{{"ok", false}, {"error", answer.error()}};
-    return message.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // The sink of a call's responder: whichever thread answers, WebKit gets the
 // answer on the main thread.
 Responder::Sink reply_sink(AppState& app, std::shared_ptr<PendingReply> pending) {
@@ -56,20 +54,43 @@ Responder::Sink reply_sink(AppState& app, std::shared_ptr<PendingReply> pending)
     };
 }
 
-kavel::Result<Payload> decode_payload(const Json& message) {
-    auto raw = message.find("raw");
-    auto payload = message.find("payload");
-    if (payload == message.end()) return Payload(Json::object());
-    if (raw == message.end() || !raw->is_boolean() || !raw->get<bool>()) return Payload(*payload);
-    if (!payload->is_string()) return kavel::fail("invalid raw payload");
-    gsize length = 0;
-    guchar* data = g_base64_decode(payload->get_ref<const std::string&>().c_str(), &length);
-    Bytes bytes(data, data + length);
-    g_free(data);
-    return Payload(std::move(bytes));
+std::string make_key() {
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+        std::fprintf(stderr, "veneer: no random bytes for the IPC key\n");
+        std::abort();
+    }
+    std::string key;
+    for (unsigned char b : bytes) {
+        static constexpr char digits[] = "0123456789abcdef";
+        key += digits[b >> 4];
+        key += digits[b & 15];
+    }
+    return key;
+}
+
+// Compares in time that does not depend on where the first difference is.
+bool starts_with_key(std::string_view text) {
+    std::string_view key = ipc_key();
+    if (text.size() < key.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < key.size(); ++i) diff |= static_cast<unsigned char>(text[i] ^ key[i]);
+    return diff == 0;
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+    // A message without the key comes from a frame or script that api.js did
+    // not give it to: dropped before anything of it is read.
+    char* raw = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    std::string_view text = raw ? raw : "";
+    if (!starts_with_key(text)) {
+        g_free(raw);
+        webkit_script_message_reply_return_error_message(reply, "invalid IPC message");
+        return TRUE;
+    }
+    auto message = decode_ipc_message(text.substr(ipc_key().size()));
+    g_free(raw);
+
     auto* weak_window = static_cast<std::weak_ptr<WindowState>*>(data);
     auto window = weak_window->lock();
     auto app = window ? window->app.lock() : nullptr;
@@ -80,19 +101,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
     Responder responder(reply_sink(*app, pending));
 
-    char* text = jsc_value_to_string(value);
-    Json message = Json::parse(text ? text : "", nullptr, false);
-    g_free(text);
-    if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-        responder.reject("invalid IPC message");
+    if (!message) {
+        responder.reject(message.error());
         return TRUE;
     }
-    auto payload = decode_payload(message);
-    if (!payload) {
-        responder.reject(payload.error());
-        return TRUE;
-    }
-    Invoke call{message["cmd"].get<std::string>(), std::move(payload).value(), Window(window), responder, {}};
+    Invoke call{std::move(message->command), std::move(message->payload), Window(window), responder, {}};
     const char* uri = webkit_web_view_get_uri(window->webview);
     route_call(*app, std::move(call), uri ? uri : "");
     return TRUE;
@@ -100,8 +113,24 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 }  // namespace
 
+std::string_view ipc_key() {
+    static const std::string key = make_key();
+    return key;
+}
+
+std::string_view keyed_api_script() {
+    static const std::string text = [] {
+        std::string script(api_script());
+        constexpr std::string_view placeholder = "@VENEER_IPC_KEY@";
+        auto at = script.find(placeholder);
+        if (at != std::string::npos) script.replace(at, placeholder.size(), ipc_key());
+        return script;
+    }();
+    return text;
+}
+
 void connect_ipc_channel(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& window) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, kWorldName);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
     std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
     g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), new std::weak_ptr<WindowState>(window),
                           [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<WindowState>*>(data); },

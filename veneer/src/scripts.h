@@ -5,9 +5,13 @@
 
 namespace veneer::detail {
 
-// window.__VENEER__ for the page world.
+// window.__VENEER__ for the page world, as embedded: its IPC key is a placeholder.
 std::string_view api_script();
-// The bridge in the framework's own world, which alone sees the native handler.
+// The same with this process's IPC key in place.
+std::string_view keyed_api_script();
+// The key every command message starts with; random for each process.
+std::string_view ipc_key();
+// The framework's own world, through which events reach the page.
 std::string_view world_script();
 
 inline constexpr const char* kWorldName = "veneer";

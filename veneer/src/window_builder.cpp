@@ -166,7 +166,7 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
     }
 
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    if (app.context.global_api_script) add_script(manager, detail::api_script(), true, nullptr);
+    if (app.context.global_api_script) add_script(manager, detail::keyed_api_script(), true, nullptr);
     add_script(manager, detail::world_script(), true, detail::kWorldName);
     for (const auto& script : s.scripts) add_script(manager, script.source, script.main_frame_only, nullptr);
     detail::connect_ipc_channel(manager, state);
@@ -181,6 +181,8 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
     auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     state->window = window;
     state->webview = webview;
+    state->minimizable = s.minimizable;
+    state->maximizable = s.maximizable;
     if (app.gtk_app) gtk_application_add_window(app.gtk_app, window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
 

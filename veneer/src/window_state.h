@@ -25,6 +25,9 @@ struct WindowState {
     GtkWindow* window = nullptr;
     WebKitWebView* webview = nullptr;
     bool fullscreen = false;
+    // As built: the window manager's functions cannot be read back.
+    bool minimizable = true;
+    bool maximizable = true;
     Size last_size{};
     Position last_position{};
     std::map<ListenerId, std::function<void(const WindowEvent&)>> listeners;

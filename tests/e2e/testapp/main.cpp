@@ -29,7 +29,26 @@ const char* const kCommands[] = {"echo",         "echo_later",     "fail",
                                  "open_window",  "exit",           "bytes_length",
                                  "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
                                  "plugin:event|emit_to", "plugin:tray|new", "plugin:event|nothing",
-                                 "tts_available", "tts_speak", "tts_stop"};
+                                 "tts_available", "tts_speak", "tts_stop",
+                                 // The core plugins' commands that test_plugins.py calls.
+                                 "plugin:app|name", "plugin:app|version", "plugin:app|identifier",
+                                 "plugin:app|veneer_version", "plugin:app|supports_multiple_windows",
+                                 "plugin:app|register_listener", "plugin:window|title",
+                                 "plugin:window|inner_size", "plugin:window|is_maximized",
+                                 "plugin:window|internal_toggle_maximize", "plugin:window|scene_identifier",
+                                 "plugin:window|get_all_windows", "plugin:window|available_monitors",
+                                 "plugin:webview|webview_position", "plugin:webview|webview_size",
+                                 "plugin:webview|internal_toggle_devtools", "plugin:path|join",
+                                 "plugin:path|normalize", "plugin:path|basename", "plugin:path|dirname",
+                                 "plugin:path|extname", "plugin:path|is_absolute", "plugin:path|resolve",
+                                 "plugin:path|resolve_directory", "plugin:image|new", "plugin:image|from_bytes",
+                                 "plugin:image|from_path", "plugin:image|size", "plugin:image|rgba",
+                                 "plugin:resources|close", "plugin:menu|new", "plugin:menu|append",
+                                 "plugin:menu|insert", "plugin:menu|items", "plugin:menu|get",
+                                 "plugin:menu|remove_at", "plugin:menu|text", "plugin:menu|set_text",
+                                 "plugin:menu|is_checked", "plugin:menu|set_checked",
+                                 "plugin:menu|set_accelerator", "plugin:menu|set_as_window_menu",
+                                 "plugin:menu|create_default", "plugin:menu|popup"};
 
 std::vector<veneer::CommandGrant> grants() {
     std::vector<std::string> windows(std::begin(kWindowPatterns), std::end(kWindowPatterns));

@@ -1,0 +1,53 @@
+#include "ipc_message.h"
+
+#include <glib.h>
+
+namespace veneer::detail {
+
+namespace {
+
+constexpr const char* kInvalid = "invalid IPC message";
+
+std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
+    if (text.size() < 2 || (text[0] != 'j' && text[0] != 'b')) return kavel::fail(kInvalid);
+    bool bytes = text[0] == 'b';
+    auto line_end = text.find('\n', 1);
+    if (line_end == std::string_view::npos) return kavel::fail(kInvalid);
+    std::string_view quoted = text.substr(1, line_end - 1);
+    std::string_view body = text.substr(line_end + 1);
+
+    IpcMessage message;
+    // Command names are plain ASCII; only an escaped one needs the JSON reader.
+    if (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"' &&
+        quoted.find('\\') == std::string_view::npos) {
+        message.command.assign(quoted.substr(1, quoted.size() - 2));
+    } else {
+        Json name = Json::parse(quoted, nullptr, false);
+        if (!name.is_string()) return kavel::fail(kInvalid);
+        message.command = name.get<std::string>();
+    }
+
+    if (bytes) {
+        std::string encoded(body);
+        gsize length = 0;
+        guchar* data = g_base64_decode(encoded.c_str(), &length);
+        message.payload = Bytes(data, data + length);
+        g_free(data);
+    } else {
+        Json payload = Json::parse(body, nullptr, false);
+        if (payload.is_discarded()) return kavel::fail(kInvalid);
+        message.payload = std::move(payload);
+    }
+    return message;
+}
+
+std::string encode_answer(const Answer& answer) {
+    if (answer.ok()) return "{\"ok\":true,\"value\":" + dump(answer.value()) + "}";
+    return "{\"ok\":false,\"error\":" + dump(Json(answer.error())) + "}";
+}
+
+}  // namespace veneer::detail
