@@ -1,0 +1,313 @@
+"""The shell's shared sign-in through the real test-hosts binary: the start-up
+decision, the page's sign-in commands, the sign-out watch and the
+command-line modes, each test with its own gnome-keyring bus and sign-in
+directory, against the sample platform."""
+import json
+import os
+import subprocess
+import time
+import unittest
+import urllib.parse
+import uuid
+
+from harness import PANEL, PlatformTest
+from shell_signin_support import ACCESS, REFRESH, Keyring, SigninDir, platform_ticket, record_text
+
+SHELL = os.environ.get("KAVEL_SHELL", "")
+BUILTIN = PANEL + "?standalone=1&sv=1.0.0.13"
+LOG = "[kavel-signin] "
+WATCH_LINE = LOG + "signed out elsewhere: clearing this app's cookies and showing the sign-in wall"
+
+# A scenario runs in the page on every load; `once` keeps it to the first.
+PRELUDE = """
+const call = async (name, cmd, args) => kvTest.report(name, await kvTest.invoke(cmd, args));
+const once = async (name) => {
+  const seen = await (await fetch('/__control/results', {cache: 'no-store'})).json();
+  if (seen.some(r => r.name === name)) return false;
+  await kvTest.report(name, {});
+  return true;
+};
+"""
+
+
+@unittest.skipUnless(SHELL, "KAVEL_SHELL names no shell binary")
+class ShellSigninTest(PlatformTest):
+    def setUp(self):
+        super().setUp()
+        self.keyring = Keyring()
+        self.addCleanup(self.keyring.stop)
+        self.dir = SigninDir()
+        self.addCleanup(self.dir.remove)
+        # Other tests share the platform: this test's own loads carry its tag.
+        self.tag = "kvt=" + uuid.uuid4().hex[:12]
+        self.start_address = BUILTIN + "&" + self.tag
+
+    def tagged(self, address):
+        return address + ("&" if "?" in address else "?") + self.tag
+
+    def env(self, **extra):
+        return {**self.keyring.env, "KAVEL_SIGNIN_DIR": self.dir.path, **extra}
+
+    def run_shell(self, *args, scenario=None, **env):
+        if scenario:
+            self.platform.scenario(PRELUDE + scenario[1], name=scenario[0])
+        return self.start([SHELL, *args], env=self.env(**env))
+
+    def cli(self, *args, **env):
+        """A command-line mode: no display in its environment at all."""
+        environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        environment.update(self.env(**env))
+        return subprocess.run([SHELL, *args], env=environment, capture_output=True, text=True, timeout=60)
+
+    def wait_output(self, program, text, timeout=15):
+        self.assertTrue(self.poll(lambda: text in program.output(), timeout=timeout),
+                        f"{text!r} not in the output:\n{program.output()}")
+
+    def loads(self):
+        """This test's page loads: its tagged addresses, and the built-in one."""
+        return [r["href"] for r in self.platform.results()
+                if r.get("name") == "loaded" and (self.tag in r["href"] or r["href"] == BUILTIN)]
+
+    def wait_loads(self, count, timeout=20):
+        self.assertTrue(self.poll(lambda: len(self.loads()) >= count, timeout=timeout),
+                        f"expected {count} loads, saw {self.loads()}")
+        return self.loads()
+
+    def panel_requests(self):
+        """This test's requests for the panel page, as loads() picks them."""
+        builtin_query = BUILTIN.split("?", 1)[1]
+        return [r for r in self.requests("/app/ventaro-lisk")
+                if self.tag in r["query"] or r["query"] == builtin_query]
+
+    def requests(self, path):
+        return self.platform.request("GET", f"/__control/requests?path={path}")[1]
+
+    def expect_no_credentials(self, text):
+        for secret in (ACCESS, REFRESH):
+            self.assertNotIn(secret, text)
+
+    def start_lines(self, program):
+        return [line for line in program.output().splitlines() if line.startswith(LOG + "start:")]
+
+
+class StartUp(ShellSigninTest):
+    def test_without_a_record_the_page_signs_in_on_its_own(self):
+        program = self.run_shell(self.start_address)
+        self.assertEqual(self.wait_loads(1), [self.start_address])
+        self.assertEqual(self.start_lines(program), [LOG + "start: own sign-in (no-record)"])
+        self.assertEqual(self.requests("/api/sso/session"), [])
+        self.assertFalse(os.path.exists(os.path.join(self.dir.path, "device.lock")))
+
+    def test_a_stored_record_becomes_a_session_through_the_hand_off(self):
+        self.keyring.store(record_text())
+        start = self.tagged(PANEL + "?standalone=1&from=argument") + "#top"
+        program = self.run_shell(start)
+        loads = self.wait_loads(1)
+        self.assertEqual(loads, [start])
+        self.assertEqual(self.start_lines(program), [LOG + "start: shared session \u2192 ticket hand-off"])
+        hand_off = self.requests("/api/sso/session")
+        self.assertEqual(len(hand_off), 1)
+        next_path = start[len("https://app.kavel.localhost:8443"):]
+        self.assertTrue(hand_off[0]["query"].endswith("&next=" + urllib.parse.quote(next_path, safe="")),
+                        hand_off[0]["query"])
+        # The panel page arrived with the session the hand-off set.
+        self.assertIn("kavel_session=", self.panel_requests()[-1]["headers"].get("cookie", ""))
+        # The stored refresh token was rotated to the platform's new one.
+        rotated = json.loads(self.keyring.read())["refresh_token"]
+        self.assertNotEqual(rotated, REFRESH)
+        self.assertEqual(self.platform.request("POST", "/__control/user", {})[1]["refresh_token"], rotated)
+        self.expect_no_credentials(program.output())
+
+    def test_a_refused_record_is_deleted_and_the_page_signs_in_itself(self):
+        self.keyring.store(record_text(refresh="revoked-elsewhere-0000"))
+        program = self.run_shell(self.start_address)
+        self.assertEqual(self.wait_loads(1), [self.start_address])
+        self.assertEqual(self.start_lines(program), [LOG + "start: own sign-in (refused)"])
+        self.assertIsNone(self.keyring.read())
+
+    def test_switch_off_leaves_everything_shared_alone(self):
+        self.keyring.store(record_text())
+        start = self.tagged(BUILTIN + "&scenario=off")
+        program = self.run_shell(start, KAVEL_SHARED_SIGNIN=" 0\n", scenario=("off", """
+            if (!await once('off-started')) return;
+            await call('mint', 'kavel_signin_mint', {access: 'sample-access-token-0001'});
+            await call('state', 'kavel_signin_state');
+            await call('forget_here', 'kavel_signin_forget_here');
+        """))
+        self.platform.wait_result("forget_here")
+        # forget_here still clears and sends the window to the built-in address.
+        self.assertEqual(self.wait_loads(2), [start, BUILTIN])
+        results = {r["name"]: r for r in self.platform.results()}
+        self.assertEqual(results["mint"], {"name": "mint", "ok": True, "value": False})
+        self.assertEqual(results["state"]["value"], {"signed_in": False})
+        self.assertEqual(results["forget_here"]["value"], False)
+        self.assertEqual(self.start_lines(program), [LOG + "start: off"])
+        sign_in_lines = [l for l in program.output().splitlines() if l.startswith(LOG)]
+        self.assertEqual(sign_in_lines, [LOG + "start: off", LOG + "forget: this app clears its cookies now"])
+        self.assertEqual(json.loads(self.keyring.read())["refresh_token"], REFRESH)
+        self.assertEqual(self.requests("/api/auth/refresh") + self.requests("/api/sso/ticket"), [])
+        self.assertFalse(os.path.exists(self.dir.path), "no lock was taken, nothing was read")
+        # No watch runs: a sign-out elsewhere leaves this window alone.
+        self.dir.write_marker(int(time.time() * 1000))
+        time.sleep(3.5)
+        self.assertNotIn(WATCH_LINE, program.output())
+        self.assertEqual(len(self.loads()), 2)
+
+
+class PageCommands(ShellSigninTest):
+    def test_mint_share_state_and_forget_from_the_panel_page(self):
+        ticket = platform_ticket()
+        start = self.tagged(BUILTIN + "&scenario=cmds")
+        program = self.run_shell(start, scenario=("cmds", f"""
+            if (!await once('cmds-started')) return;
+            await call('state0', 'kavel_signin_state');
+            await call('missing', 'kavel_signin_mint', {{}});
+            await call('blank', 'kavel_signin_mint', {{access: ' \\t '}});
+            await call('mint', 'kavel_signin_mint', {{access: 'sample-access-token-0001'}});
+            await call('state1', 'kavel_signin_state');
+            await call('share', 'kavel_signin_share', {{ticket: '{ticket}'}});
+            await call('reshare', 'kavel_signin_share', {{ticket: '{ticket}'}});
+            await call('forget', 'kavel_signin_forget');
+            await call('state2', 'kavel_signin_state');
+            await kvTest.report('done', {{}});
+        """))
+        self.platform.wait_result("done", timeout=40)
+        results = {r["name"]: r for r in self.platform.results()}
+        answers = {name: results[name].get("value", results[name].get("error"))
+                   for name in ("state0", "blank", "mint", "state1", "share", "reshare", "forget", "state2")}
+        self.assertEqual(answers, {
+            "state0": {"signed_in": False}, "blank": "bad-token", "mint": True, "state1": {"signed_in": True},
+            "share": True, "reshare": "refused", "forget": True, "state2": {"signed_in": False}})
+        self.assertFalse(results["missing"]["ok"])
+        self.assertTrue(results["missing"]["error"].startswith("invalid args `access` for command `kavel_signin_mint`"),
+                        results["missing"]["error"])
+        self.assertIsNone(self.keyring.read())
+
+        # What the platform received: one ticket for the page's token, two redemptions, one logout.
+        tickets = self.requests("/api/sso/ticket")
+        self.assertEqual([t["headers"]["authorization"] for t in tickets[1:]], ["Bearer " + ACCESS])
+        self.assertEqual(len(self.requests("/api/sso/client-session")), 3)
+        logout = self.requests("/api/auth/logout")
+        self.assertEqual([json.loads(l["body"]) for l in logout], [{"everywhere": True, "refreshToken": REFRESH}])
+        self.assertEqual(list(json.loads(logout[0]["body"])), ["everywhere", "refreshToken"])
+
+        # forget leaves the marker unseen, so this process's own watch reloads the start address.
+        self.assertEqual(self.wait_loads(2), [start, start])
+        self.wait_output(program, WATCH_LINE)
+        lines = [l for l in program.output().splitlines() if l.startswith(LOG)]
+        for expected in ("mint: bad-token", "mint: shared record written", "adopt: shared record written",
+                         "adopt: refused", "forget: record removed"):
+            self.assertIn(LOG + expected, lines)
+        self.expect_no_credentials(program.output())
+        self.assertNotIn(ticket, program.output())
+
+    def test_forget_here_clears_this_window_and_the_watch_stays_quiet(self):
+        self.keyring.store(record_text())
+        start = self.tagged(PANEL + "?scenario=here")
+        program = self.run_shell(start, scenario=("here", """
+            if (!await once('here-started')) return;
+            await call('forget_here', 'kavel_signin_forget_here');
+        """))
+        self.platform.wait_result("forget_here", timeout=30)
+        self.assertEqual(self.platform.wait_result("forget_here")["value"], True)
+        self.assertEqual(self.wait_loads(2), [start, BUILTIN])
+        self.assertIn("kavel_session=", self.panel_requests()[0]["headers"].get("cookie", ""))
+        self.assertNotIn("cookie", self.panel_requests()[-1]["headers"])
+        self.assertIsNone(self.keyring.read())
+        self.wait_output(program, LOG + "forget: this app clears its cookies now")
+        time.sleep(3.5)  # two watch periods
+        self.assertNotIn(WATCH_LINE, program.output())
+        self.assertEqual(len(self.loads()), 2)
+
+    def test_a_page_on_another_host_is_not_the_panels_own_page(self):
+        # The main window leaves the panel host; the capability still admits the page.
+        self.platform.scenario(PRELUDE + """
+            await call('state', 'kavel_signin_state');
+            await call('mint', 'kavel_signin_mint', {access: 'sample-access-token-0001'});
+            await call('here', 'kavel_signin_forget_here');
+            await kvTest.report('foreign-done', {});
+        """, name="foreign")
+        self.run_shell(BUILTIN + "&scenario=leave", scenario=("leave", """
+            location.href = 'https://cdn.kavel.localhost:8443/app/ventaro-lisk?scenario=foreign';
+        """))
+        self.platform.wait_result("foreign-done", timeout=30)
+        results = {r["name"]: r for r in self.platform.results()}
+        for name in ("state", "mint", "here"):
+            self.assertEqual((results[name]["ok"], results[name]["error"]), (False, "no"), name)
+        self.assertEqual(self.requests("/api/sso/ticket"), [])
+
+
+class SignOutWatch(ShellSigninTest):
+    def test_a_sign_out_in_another_process_clears_and_reloads_the_main_window(self):
+        self.keyring.store(record_text())
+        program = self.run_shell(self.start_address)
+        self.assertEqual(self.wait_loads(1), [self.start_address])
+        self.assertIn("kavel_session=", self.panel_requests()[-1]["headers"].get("cookie", ""))
+
+        signout = self.cli("--kavel-signout")
+        self.assertEqual((signout.returncode, signout.stdout), (0, "shared sign-in: signed out (record removed)\n"))
+        self.assertEqual(self.wait_loads(2, timeout=6), [self.start_address] * 2)
+        self.wait_output(program, WATCH_LINE, timeout=1)
+        self.assertNotIn("cookie", self.panel_requests()[-1]["headers"])
+        # The same marker never acts twice.
+        time.sleep(3.5)
+        self.assertEqual(program.output().count(WATCH_LINE), 1)
+
+    def test_a_marker_that_is_not_newer_never_acts(self):
+        self.dir.write_marker(5000)
+        program = self.run_shell(self.start_address)
+        self.wait_loads(1)
+        for value in ("4999", "-1", "5000", "garbage"):
+            self.dir.write_marker(value)
+            time.sleep(1.7)
+        self.assertNotIn(WATCH_LINE, program.output())
+        self.dir.write_marker(5001)
+        self.wait_output(program, WATCH_LINE, timeout=6)
+        self.assertEqual(len(self.wait_loads(2)), 2)
+
+
+class CommandLine(ShellSigninTest):
+    def expect(self, result, code, out="", err=""):
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (code, out, err))
+
+    def test_state_report(self):
+        self.expect(self.cli("--kavel-signin-state"), 0, "shared sign-in: signed out\n")
+        self.keyring.store(record_text())
+        self.expect(self.cli("--kavel-signin-state"), 0, "shared sign-in: signed in\n")
+        self.expect(self.cli("--kavel-signin-state", KAVEL_SHARED_SIGNIN="0"), 0, "shared sign-in: signed in\n")
+        for args in (["--kavel-signout", "--kavel-signin-state"], ["https://x", "--kavel-signin-state", "--kavel-signout"]):
+            self.expect(self.cli(*args), 0, "shared sign-in: signed in\n")
+        self.assertIsNotNone(self.keyring.read(), "the state report wins and signs nothing out")
+        self.assertIsNone(self.dir.marker())
+        self.keyring.store("not a record")
+        self.expect(self.cli("--kavel-signin-state"), 0, "shared sign-in: signed out\n")
+        no_bus = self.cli("--kavel-signin-state", DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus")
+        self.expect(no_bus, 0, "shared sign-in: signed out\n")
+
+    def test_sign_out(self):
+        self.keyring.store(record_text())
+        self.dir.plant_lock()
+        self.expect(self.cli("--kavel-signout"), 2, err="shared sign-in: sign-out failed (busy)\n")
+        self.assertIsNotNone(self.keyring.read())
+        os.unlink(os.path.join(self.dir.path, "device.lock"))
+
+        before = int(time.time() * 1000)
+        self.expect(self.cli("--kavel-signout", KAVEL_SHARED_SIGNIN="0"), 0,
+                    "shared sign-in: signed out (record removed)\n")
+        self.assertIsNone(self.keyring.read())
+        first = int(self.dir.marker())
+        self.assertGreaterEqual(first, before)
+        self.expect(self.cli("--kavel-signout"), 0, "shared sign-in: signed out (no record)\n")
+        self.assertGreater(int(self.dir.marker()), first)
+        self.assertEqual(len(self.requests("/api/auth/logout")), 1)
+
+    def test_an_option_with_a_value_is_no_option(self):
+        self.keyring.store(record_text())
+        program = self.run_shell("--kavel-signout=1")
+        self.wait_output(program, LOG + "start: shared session \u2192 ticket hand-off")
+        self.assertEqual(self.wait_loads(1), [BUILTIN])
+        self.assertIsNotNone(self.keyring.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
