@@ -1,11 +1,28 @@
 #include "window_ctl_command.h"
 
+#include <chrono>
+#include <thread>
+
 #include <veneer/args.h>
 
 #include "command_bodies.h"
 
 namespace kavel::shell {
 namespace {
+
+// Leaving full screen or maximised state is only asked of the window
+// manager, which later restores the window's earlier size; a size set before
+// that would be overwritten. Waits, briefly, until the window has left both.
+void await_normal_state(const veneer::Window& window) {
+    using namespace std::chrono_literals;
+    auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto fullscreen = window.is_fullscreen();
+        auto maximized = window.is_maximized();
+        if (!fullscreen || !maximized || (!*fullscreen && !*maximized)) return;
+        std::this_thread::sleep_for(10ms);
+    }
+}
 
 kavel::Status apply(const veneer::Window& window, WindowOp op, std::optional<double> width,
                     std::optional<double> height) {
@@ -15,6 +32,7 @@ kavel::Status apply(const veneer::Window& window, WindowOp op, std::optional<dou
             // neither; only the size itself must take.
             (void)window.set_fullscreen(false);
             (void)window.unmaximize();
+            await_normal_state(window);
             auto sized = window.set_inner_size(bounded_size(width, height, kWindowCtlBounds));
             if (!sized) return sized;
             (void)window.center();
