@@ -219,6 +219,23 @@ class PageCommands(ShellSigninTest):
         self.assertNotIn(WATCH_LINE, program.output())
         self.assertEqual(len(self.loads()), 2)
 
+    def test_forget_here_that_fails_changes_nothing_here(self):
+        self.keyring.store(record_text())
+        self.dir.plant_lock()  # a live holder elsewhere; start-up falls back with "busy"
+        start = self.tagged(PANEL + "?scenario=busy")
+        program = self.run_shell(start, scenario=("busy", """
+            if (!await once('busy-started')) return;
+            await call('forget_here', 'kavel_signin_forget_here');
+        """))
+        result = self.platform.wait_result("forget_here", timeout=30)
+        self.assertEqual((result["ok"], result["error"]), (False, "busy"))
+        self.assertEqual(self.start_lines(program), [LOG + "start: own sign-in (busy)"])
+        self.assertIn(LOG + "forget: busy", program.output())
+        self.assertNotIn("clears its cookies", program.output())
+        time.sleep(2)
+        self.assertEqual(self.loads(), [start])
+        self.assertIsNotNone(self.keyring.read())
+
     def test_a_page_on_another_host_is_not_the_panels_own_page(self):
         # The main window leaves the panel host; the capability still admits the page.
         self.platform.scenario(PRELUDE + """
