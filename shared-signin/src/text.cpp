@@ -50,7 +50,14 @@ std::optional<Decoded> decode_before(std::string_view s, std::size_t end) {
 
 }  // namespace
 
+}  // namespace kavel::signin::detail
+
+namespace kavel::signin {
+
 std::string_view trim_white_space(std::string_view text) {
+    using detail::decode_at;
+    using detail::decode_before;
+    using detail::is_white_space;
     std::size_t begin = 0;
     while (begin < text.size()) {
         auto d = decode_at(text, begin);
@@ -65,6 +72,10 @@ std::string_view trim_white_space(std::string_view text) {
     }
     return text.substr(begin, end - begin);
 }
+
+}  // namespace kavel::signin
+
+namespace kavel::signin::detail {
 
 bool is_valid_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {

@@ -4,11 +4,11 @@
 
 #include <string_view>
 
+#include "shared_signin/white_space.h"
+
 namespace kavel::signin::detail {
 
-// Drops every Unicode White_Space character from both ends; bytes that do
-// not decode as UTF-8 are kept as they are.
-std::string_view trim_white_space(std::string_view text);
+using signin::trim_white_space;
 
 bool is_valid_utf8(std::string_view text);
 

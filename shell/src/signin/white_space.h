@@ -1,12 +1,11 @@
-// Unicode White_Space trimming, for the switch value and the page's tokens.
+// Unicode White_Space trimming, for the switch value and the page's tokens:
+// the same rule the sign-in library trims by.
 #pragma once
 
-#include <string_view>
+#include <shared_signin/white_space.h>
 
 namespace kavel::shell {
 
-// Drops every Unicode White_Space character from both ends; other bytes,
-// valid UTF-8 or not, are kept as they are.
-std::string_view trim_white_space(std::string_view text);
+using signin::trim_white_space;
 
 }  // namespace kavel::shell
