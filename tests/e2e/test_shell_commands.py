@@ -1,0 +1,302 @@
+"""The shell's speech, window and update commands in the real test-hosts
+shell: speech through a recording spd-say, window operations read back from
+X, secondary windows and their labels, and an update streamed, verified and
+run."""
+import base64
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import PANEL, PlatformTest
+from shell_commands_support import (SHELL, Conversation, decorated, geometry, panel, shell_env, window_name,
+                                    windows_of, wm_state)
+
+KEY_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "update-key")
+
+
+class ShellTest(PlatformTest):
+    def setUp(self):
+        super().setUp()
+        self.scratch = tempfile.mkdtemp(prefix="e2e-shell-commands-")
+        self.talks = []
+
+    def tearDown(self):
+        for talk in self.talks:
+            talk.stop()
+        super().tearDown()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def talk(self, name, script):
+        talk = Conversation(self.platform, name, script)
+        self.talks.append(talk)
+        return talk
+
+    def run_shell(self, name, scenario_script, env=None):
+        """The shell on the panel page running the scenario; its conversation."""
+        talk = self.talk(name, scenario_script)
+        return self.start([SHELL, panel(name)], shell_env(env)), talk
+
+
+class SpeechTest(ShellTest):
+    SPEECH = """
+    const out = {};
+    out.available = await kvTest.invoke('tts_available', {});
+    out.blank = await kvTest.invoke('tts_speak', {text: ' \\n\\u3000 '});
+    out.spoken = await kvTest.invoke('tts_speak', {text: '-hello there ', lang: 'fa-IR', rate: 1.5});
+    out.missing = await kvTest.invoke('tts_speak', {});
+    out.stop = await kvTest.invoke('tts_stop', {});
+    await tell('speech', out);
+    """
+
+    def spoken(self, log, count):
+        def lines():
+            if not os.path.exists(log):
+                return []
+            with open(log) as f:
+                found = [json.loads(line) for line in f]
+            return found if len(found) >= count else []
+        return self.poll(lines, timeout=10)
+
+    def test_speech_goes_through_the_client_with_its_arguments(self):
+        log = os.path.join(self.scratch, "spd-say.log")
+        _, talk = self.run_shell("cmd-speech", self.SPEECH, {"KAVEL_SPD_SAY_LOG": log})
+        out = talk.result("speech", timeout=30)
+        self.assertEqual(out["available"], {"ok": True, "value": True})
+        self.assertEqual(out["blank"], {"ok": True, "value": None})
+        self.assertEqual(out["spoken"], {"ok": True, "value": None})
+        self.assertEqual(out["missing"]["error"],
+                         "invalid args `text` for command `tts_speak`: command tts_speak missing required key text")
+        self.assertEqual(out["stop"], {"ok": True, "value": None})
+        # The cancel before speaking, the speech itself (never waited for, so
+        # it may come after the stop's cancel), and the stop's cancel.
+        calls = self.spoken(log, 3)
+        self.assertEqual(sorted(map(json.dumps, calls)), sorted(map(json.dumps, [
+            ["-C"], ["-r", "50", "-l", "fa", "--", "-hello there "], ["-C"]])))
+        time.sleep(0.5)
+        self.assertEqual(len(self.spoken(log, 3)), 3, "the blank text started nothing")
+
+    def test_without_the_client_speech_is_unavailable(self):
+        path = ":".join(p for p in os.environ["PATH"].split(":") if p and not p.endswith("/e2e/bin"))
+        _, talk = self.run_shell("cmd-no-speech", self.SPEECH, {"PATH": path})
+        out = talk.result("speech", timeout=30)
+        self.assertEqual(out["available"], {"ok": True, "value": False})
+        self.assertEqual(out["blank"], {"ok": False, "error": "no tts backend"})
+        self.assertEqual(out["spoken"], {"ok": False, "error": "no tts backend"})
+        self.assertEqual(out["stop"], {"ok": True, "value": None})
+
+
+class WindowControlTest(ShellTest):
+    def test_operations_act_on_the_calling_window(self):
+        program, talk = self.run_shell("cmd-window-ctl", """
+        const ctl = (args) => kvTest.invoke('kavel_window_ctl', args);
+        for (const [name, args] of [
+            ['size', {op: 'size', width: 900, height: 5000}],
+            ['maximize', {op: 'maximize'}],
+            ['fullscreen', {op: 'fullscreen'}],
+            ['frameless', {op: 'frameless'}],
+            ['resize', {op: 'size'}],
+            ['framed', {op: 'framed'}],
+            ['refused', {op: 'Size'}],
+            ['badwidth', {op: 'close', width: '1'}],
+            ['close', {op: 'close'}],
+        ]) {
+            await step(name);
+            await tell(name, {answer: await ctl(args)});
+        }
+        """)
+        window = self.poll(lambda: windows_of(program.process.pid), timeout=20)
+        self.assertEqual(len(window), 1)
+        window = window[0]
+
+        def do(name):
+            talk.go(name)
+            return talk.result(name)["answer"]
+
+        self.assertEqual(do("size"), {"ok": True, "value": None})
+        # Not maximised any more, and as large as the screen allows of 900 x 4320.
+        self.assertTrue(self.poll(lambda: "MAXIMIZED" not in wm_state(window) and geometry(window)[0] == 900))
+        self.assertEqual(do("maximize"), {"ok": True, "value": None})
+        self.assertTrue(self.poll(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in wm_state(window)))
+        self.assertEqual(do("fullscreen"), {"ok": True, "value": None})
+        self.assertTrue(self.poll(lambda: "_NET_WM_STATE_FULLSCREEN" in wm_state(window)))
+        self.assertEqual(do("frameless"), {"ok": True, "value": None})
+        self.assertTrue(self.poll(lambda: not decorated(window)))
+        # Without a frame the default 1280 x 800 fits the test screen exactly.
+        self.assertEqual(do("resize"), {"ok": True, "value": None})
+        self.assertTrue(self.poll(lambda: "FULLSCREEN" not in wm_state(window) and "MAXIMIZED" not in wm_state(window)
+                                  and geometry(window) == (1280, 800)), (wm_state(window), geometry(window)))
+        self.assertEqual(do("framed"), {"ok": True, "value": None})
+        self.assertTrue(self.poll(lambda: decorated(window)))
+        self.assertEqual(do("refused"), {"ok": False, "error": "kavel_window_ctl: unknown op"})
+        self.assertTrue(do("badwidth")["error"].startswith("invalid args `width` for command `kavel_window_ctl`: "))
+        self.assertEqual(windows_of(program.process.pid), [window])
+        talk.go("close")
+        # Closing the only window ends the program.
+        self.assertEqual(program.wait(timeout=20), 0)
+
+
+class SecondaryWindowTest(ShellTest):
+    CHILD = """
+    const who = new URLSearchParams(location.search).get('who');
+    await tell('child-' + who, {
+        who,
+        panel: window.__KV_PANEL_URL, boot: typeof window.__KV_BOOT_LANG,
+        speech: await kvTest.invoke('tts_available', {})});
+    """
+
+    def test_windows_by_label(self):
+        self.talk("cmd-child", self.CHILD)
+        child = PANEL.replace("app.kavel.localhost", "APP.Kavel.localhost") + "?scenario=cmd-child&who="
+        program, talk = self.run_shell("cmd-windows", f"""
+        const open = (args) => kvTest.invoke('kavel_open_window', args);
+        const child = {json.dumps(child)};
+        await step('game');
+        await tell('game', {{answer: await open({{url: child + 'game'}})}});
+        await step('again');
+        await tell('again', {{answer: await open({{url: child + 'other', label: '!!'}})}});
+        await step('battle');
+        await tell('battle', {{answer: await open({{url: child + 'battle', label: 'kavel-battle-1 x',
+                                                             title: '', width: 300, height: 5000}})}});
+        await tell('refused', {{
+            http: await open({{url: 'http://app.kavel.localhost:8443/app/ventaro-lisk'}}),
+            foreign: await open({{url: 'https://cdn.kavel.localhost:8443/app/ventaro-lisk', label: 'main'}}),
+            relative: await open({{url: '/app/ventaro-lisk'}}),
+            title: await open({{url: child, title: 5}}),
+            main: await open({{url: child + 'x', label: 'main'}}),
+        }});
+        """, env={"LANG": "C.UTF-8"})
+        pid = program.process.pid
+        self.assertEqual(len(self.poll(lambda: windows_of(pid), timeout=20)), 1)
+
+        talk.go("game")
+        self.assertEqual(talk.result("game", timeout=30)["answer"], {"ok": True, "value": None})
+        game = talk.result("child-game")
+        self.assertEqual(game["who"], "game")
+        # The host came in capitals and the window opened it in lower case;
+        # "kavel-game" may call no command at all.
+        self.assertEqual(game["panel"], "https://app.kavel.localhost:8443/app/ventaro-lisk?standalone=1&sv=1.0.0.13")
+        self.assertEqual(game["boot"], "undefined")
+        self.assertFalse(game["speech"]["ok"])
+        windows = self.poll(lambda: windows_of(pid) if len(windows_of(pid)) == 2 else None)
+        new = [w for w in windows if window_name(w) == "کاول"]
+        self.assertEqual(len(new), 1, [window_name(w) for w in windows])
+        # Asked for 1280 x 800 (not the framework's default); the window
+        # manager fits it, frame and all, into the 1280 x 800 test screen.
+        self.assertGreater(geometry(new[0])[0], 1200)
+
+        talk.go("again")
+        self.assertEqual(talk.result("again", timeout=30)["answer"], {"ok": True, "value": None})
+        time.sleep(1)
+        self.assertEqual(len(windows_of(pid)), 2, "a second call without a usable label opens nothing")
+        self.assertFalse([r for r in self.platform.results() if r.get("name") == "child-other"])
+
+        talk.go("battle")
+        self.assertEqual(talk.result("battle", timeout=30)["answer"], {"ok": True, "value": None})
+        battle = talk.result("child-battle")
+        self.assertEqual(battle["speech"], {"ok": True, "value": True})
+        titled = self.poll(lambda: [w for w in windows_of(pid) if window_name(w) == ""])
+        # The height of 4320 is more than the test screen has; the width shows the bound.
+        self.assertEqual(geometry(titled[0])[0], 480)
+
+        refused = talk.result("refused", timeout=30)
+        self.assertEqual(refused["http"], {"ok": False, "error": "kavel_open_window: foreign host refused"})
+        self.assertEqual(refused["foreign"], {"ok": False, "error": "kavel_open_window: foreign host refused"})
+        self.assertEqual(refused["relative"], {"ok": False, "error": "kavel_open_window: bad address"})
+        self.assertTrue(refused["title"]["error"].startswith("invalid args `title` for command `kavel_open_window`"))
+        self.assertEqual(refused["main"], {"ok": True, "value": None})
+        time.sleep(0.5)
+        self.assertEqual(len(windows_of(pid)), 3)
+
+
+class UpdateTest(ShellTest):
+    def signed(self, installer):
+        source = os.path.join(self.scratch, "installer")
+        with open(source, "wb") as f:
+            f.write(installer)
+        signature = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey",
+                                    os.path.join(KEY_DIR, "private.pem"), "-in", source],
+                                   capture_output=True, check=True).stdout
+        self.assertEqual(len(signature), 64)
+        return installer + signature
+
+    def test_streamed_installer_is_verified_run_and_the_shell_exits(self):
+        marker = os.path.join(self.scratch, "installed")
+        good = self.signed(f"#!/bin/sh\necho \"$0\" > '{marker}'\n".encode())
+        bad = bytearray(good)
+        bad[12] ^= 1
+        chunks = [base64.b64encode(good[i:i + 20]).decode() for i in range(0, len(good), 20)]
+        program, talk = self.run_shell("cmd-update", f"""
+        const events = [];
+        await __VENEER__.event.listen('kavel://update-progress', (e) => events.push(e.payload));
+        const call = (cmd, args) => kvTest.invoke(cmd, args);
+        const out = {{}};
+        out.none = await call('kavel_update_install', {{}});
+        out.kind = await call('kavel_update_begin', {{filename: 'setup.sh'}});
+        out.bad_name = await call('kavel_update_begin', {{filename: 'a/'}});
+        out.total = await call('kavel_update_begin', {{filename: 'x.deb', total: -5}});
+
+        out.short_begin = await call('kavel_update_begin', {{filename: 'short.deb', total: 1000}});
+        await call('kavel_update_chunk', {{data: 'QUJD'}});
+        out.short = await call('kavel_update_install', {{}});
+
+        out.bad_begin = await call('kavel_update_begin', {{filename: 'bad.AppImage'}});
+        out.bad_chunk = await call('kavel_update_chunk', {{data: 'QU-J'}});
+        await call('kavel_update_chunk', {{data: {json.dumps(base64.b64encode(bytes(bad)).decode())} }});
+        out.bad = await call('kavel_update_install', {{}});
+
+        out.begin = await call('kavel_update_begin', {{filename: '../x/kavel setup (1).AppImage', total: {len(good)}}});
+        out.chunks = [];
+        for (const data of {json.dumps(chunks)}) out.chunks.push(await call('kavel_update_chunk', {{data}}));
+        await kvTest.sleep(300);
+        out.events = events.slice(-{len(chunks)});
+        await tell('streamed', out);
+        await step('install');
+        await tell('installed', {{answer: await call('kavel_update_install', {{}})}});
+        await kvTest.sleep(300);
+        await tell('alive', {{}});
+        """, env={"TMPDIR": self.scratch})
+        out = talk.result("streamed", timeout=30)
+        folder = os.path.join(self.scratch, "kavel-update")
+        self.assertEqual(out["none"], {"ok": False, "error": "no download in progress"})
+        self.assertEqual(out["kind"], {"ok": False, "error": "unsupported installer kind"})
+        self.assertEqual(out["bad_name"], {"ok": False, "error": "bad installer name"})
+        self.assertTrue(out["total"]["error"].startswith("invalid args `total` for command `kavel_update_begin`"))
+        self.assertEqual(out["short_begin"], {"ok": True, "value": os.path.join(folder, "short.deb")})
+        self.assertEqual(out["short"], {"ok": False, "error": "size mismatch"})
+        self.assertEqual(out["bad_chunk"], {"ok": False, "error": "bad base64"})
+        self.assertEqual(out["bad"], {"ok": False, "error": "untrusted installer: bad signature"})
+
+        path = os.path.join(folder, "kavelsetup1.AppImage")
+        self.assertEqual(out["begin"], {"ok": True, "value": path})
+        counts = [min(20 * (i + 1), len(good)) for i in range(len(chunks))]
+        self.assertEqual(out["chunks"], [{"ok": True, "value": n} for n in counts])
+        self.assertEqual(out["events"], [{"received": n, "total": len(good),
+                                          "percent": min(100, int(n * 100 / len(good) + 0.5))} for n in counts])
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), good)
+        self.assertFalse(os.path.exists(marker), "nothing ran for the refused installer")
+        self.assertIsNone(program.process.poll())
+
+        talk.go("install")
+        self.assertEqual(talk.result("installed", timeout=30)["answer"], {"ok": True, "value": path})
+        talk.result("alive", timeout=10)
+        self.assertEqual(program.wait(timeout=20), 0)
+        # The verified copy ran, without the signature.
+        def read_marker():
+            if not os.path.exists(marker):
+                return ""
+            with open(marker) as f:
+                return f.read().strip()
+        ran = self.poll(read_marker, timeout=10)
+        self.assertTrue(ran)
+        self.assertTrue(ran.startswith(folder + "/verified-") and ran.endswith("/kavelsetup1.AppImage"), ran)
+        with open(ran, "rb") as f:
+            self.assertEqual(f.read(), good[:-64])
+
+
+if __name__ == "__main__":
+    unittest.main()
