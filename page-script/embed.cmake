@@ -40,11 +40,5 @@ std::string_view desktop_init_script() { return kScript; }
 }  // namespace kavel::page_script
 ")
 
-# Rewrite only on change, so dependants do not rebuild for nothing.
-if(EXISTS "${OUT}")
-  file(READ "${OUT}" previous)
-  if(previous STREQUAL source)
-    return()
-  endif()
-endif()
-file(WRITE "${OUT}" "${source}")
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/write_if_changed.cmake)
+kavel_write_if_changed("${OUT}" "${source}")

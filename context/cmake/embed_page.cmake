@@ -40,11 +40,5 @@ std::span<const std::uint8_t> compressed_index_page() { return kCompressed; }
 }  // namespace kavel::context::detail
 ")
 
-# Rewrite only on change, so dependants do not rebuild for nothing.
-if(EXISTS "${OUT}")
-  file(READ "${OUT}" previous)
-  if(previous STREQUAL source)
-    return()
-  endif()
-endif()
-file(WRITE "${OUT}" "${source}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/write_if_changed.cmake)
+kavel_write_if_changed("${OUT}" "${source}")
