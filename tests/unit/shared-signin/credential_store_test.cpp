@@ -63,6 +63,11 @@ std::vector<StoredItem> stored_items(const CredentialNames& names) {
         gpointer k, v;
         g_hash_table_iter_init(&it, attrs);
         while (g_hash_table_iter_next(&it, &k, &v)) s.attributes[(char*)k] = (char*)v;
+        // gnome-keyring now and then reports its generic schema on an item
+        // created without one; it is the provider's, not ours.
+        if (auto schema = s.attributes.find("xdg:schema");
+            schema != s.attributes.end() && schema->second == "org.freedesktop.Secret.Generic")
+            s.attributes.erase(schema);
         g_hash_table_unref(attrs);
         out.push_back(std::move(s));
     }
