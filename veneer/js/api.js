@@ -23,10 +23,9 @@
     return btoa(text);
   };
 
-  const answered = (text) => {
-    const answer = JSON.parse(text);
-    if (answer.ok) return answer.value;
-    throw String(answer.error);
+  // WebKit rejects with an Error that carries the command's error text.
+  const errorText = (error) => {
+    throw typeof error === 'string' ? error : String(error && error.message !== undefined ? error.message : error);
   };
 
   const invoke = (cmd, args = {}) => {
@@ -41,9 +40,7 @@
       return Promise.reject(String(error && error.message || error));
     }
     if (!post) return Promise.reject('the IPC channel is missing');
-    return post(KEY + message).then(answered, (error) => {
-      throw String(error && error.message || error);
-    });
+    return post(KEY + message).catch(errorText);
   };
 
   // Events: {event, handlers: [ids], payload}.

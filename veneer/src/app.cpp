@@ -45,17 +45,32 @@ namespace {
     _exit(code);
 }
 
-void on_activate(GApplication*, gpointer data) {
-    auto* app = static_cast<AppState*>(data);
+void run_setup(AppState* app) {
     if (!app->setup) return;
     SetupHook hook = std::move(app->setup);
     app->setup = nullptr;  // once
     AppHandle handle(app->shared_from_this());
     kavel::Status status = hook(handle);
     if (!status) fatal("Failed to setup app: error encountered during setup hook: " + status.error());
+    // A setup that opened no window leaves nothing to wait for.
+    if (!app->gtk_app && app->windows_empty()) app->quit_loop();
 }
 
+void on_activate(GApplication*, gpointer data) { run_setup(static_cast<AppState*>(data)); }
+
 }  // namespace
+
+bool AppState::windows_empty() const {
+    std::lock_guard lock(windows_mutex);
+    return windows.empty();
+}
+
+void AppState::quit_loop() {
+    if (gtk_app)
+        g_application_quit(G_APPLICATION(gtk_app));
+    else if (gtk_main_level() > 0)
+        gtk_main_quit();
+}
 
 }  // namespace detail
 
@@ -99,7 +114,7 @@ void AppHandle::request_exit(int code) const {
     auto state = state_;
     bool queued = state->main.post([state, code] {
         state->exit_code = code;
-        if (state->gtk_app) g_application_quit(G_APPLICATION(state->gtk_app));
+        state->quit_loop();
     });
     if (!queued) detail::end_process(code);
 }
@@ -120,7 +135,22 @@ App::App(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
 AppHandle App::handle() const { return AppHandle(state_); }
 
 void App::run() {
-    int status = g_application_run(G_APPLICATION(state_->gtk_app), 0, nullptr);
+    int status = 0;
+    if (state_->gtk_app) {
+        status = g_application_run(G_APPLICATION(state_->gtk_app), 0, nullptr);
+    } else {
+        // Without an application id there is no desktop application object:
+        // it would only cost a session-bus connection at start. The setup
+        // hook runs on the loop's first iteration.
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                detail::run_setup(static_cast<AppState*>(data));
+                return G_SOURCE_REMOVE;
+            },
+            state_.get(), nullptr);
+        gtk_main();
+    }
     state_->main.close();
     int code = state_->exit_code.load();
     detail::end_process(code != 0 ? code : status);
@@ -165,8 +195,10 @@ kavel::Result<App> Builder::build(Context context) {
                          ? state->context.identifier.c_str()
                          : nullptr;
     if (id && !g_application_id_is_valid(id)) return kavel::fail("invalid application id `" + std::string(id) + "`");
-    state->gtk_app = gtk_application_new(id, id ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
-    g_signal_connect(state->gtk_app, "activate", G_CALLBACK(detail::on_activate), state.get());
+    if (id) {
+        state->gtk_app = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
+        g_signal_connect(state->gtk_app, "activate", G_CALLBACK(detail::on_activate), state.get());
+    }
     detail::register_asset_scheme(*state);
     return App(std::move(state));
 }

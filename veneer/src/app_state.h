@@ -30,7 +30,9 @@ struct AppState : std::enable_shared_from_this<AppState> {
     MainThread main;
     EventHub events;
 
-    GtkApplication* gtk_app = nullptr;  // main thread only
+    // The desktop application object, made only when the application has an
+    // id; without one the loop is a plain GTK main loop. Main thread only.
+    GtkApplication* gtk_app = nullptr;
     std::atomic<int> exit_code{0};
 
     // Windows by label; read from any thread.
@@ -41,6 +43,9 @@ struct AppState : std::enable_shared_from_this<AppState> {
     std::unordered_map<std::type_index, std::shared_ptr<void>> managed;
 
     Plugin* find_plugin(std::string_view name) const;
+    bool windows_empty() const;
+    // Ends the loop; main thread only.
+    void quit_loop();
     std::shared_ptr<WindowState> find_window(std::string_view label) const;
 };
 

@@ -15,6 +15,14 @@ namespace veneer::detail {
 
 namespace {
 
+JSCValue* to_js_value(JSCContext* context, const Json& value) {
+    if (value.is_null()) return jsc_value_new_null(context);
+    if (value.is_boolean()) return jsc_value_new_boolean(context, value.get<bool>());
+    if (value.is_number_float()) return jsc_value_new_number(context, value.get<double>());
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return jsc_value_new_from_json(context, text.c_str());
+}
+
 // The WebKit side of one pending answer. Released on the main thread only.
 struct PendingReply {
     PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
@@ -26,8 +34,14 @@ struct PendingReply {
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
-    void send(const std::string& text) {
-        JSCValue* value = jsc_value_new_string(context, text.c_str());
+    // A value goes back as the JavaScript value itself, so the page neither
+    // parses nor unwraps it; an error as WebKit's rejection with its text.
+    void send(const Answer& answer) {
+        if (!answer.ok()) {
+            webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
+            return;
+        }
+        JSCValue* value = to_js_value(context, answer.value());
         webkit_script_message_reply_return_value(reply, value);
         g_object_unref(value);
     }
@@ -44,13 +58,13 @@ Responder::Sink reply_sink(AppState& app, std::shared_ptr<PendingReply> pending)
         auto app_state = weak_app.lock();
         if (!app_state) return;
         if (app_state->main.is_current()) {
-            pending->send(encode_answer(answer));
+            pending->send(answer);
             pending.reset();
             return;
         }
-        auto text = std::make_shared<std::string>(encode_answer(answer));
+        auto kept = std::make_shared<Answer>(std::move(answer));
         auto moved = std::move(pending);
-        app_state->main.post([moved, text]() mutable { moved->send(*text); });
+        app_state->main.post([moved, kept]() mutable { moved->send(*kept); });
     };
 }
 
@@ -107,7 +121,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     }
     Invoke call{std::move(message->command), std::move(message->payload), Window(window), responder, {}};
     const char* uri = webkit_web_view_get_uri(window->webview);
-    route_call(*app, std::move(call), uri ? uri : "");
+    route_call(*app, std::move(call), window->origin_for(uri ? uri : ""));
     return TRUE;
 }
 

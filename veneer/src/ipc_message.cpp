@@ -8,8 +8,6 @@ namespace {
 
 constexpr const char* kInvalid = "invalid IPC message";
 
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 }  // namespace
 
 kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
@@ -43,11 +41,6 @@ kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
         message.payload = std::move(payload);
     }
     return message;
-}
-
-std::string encode_answer(const Answer& answer) {
-    if (answer.ok()) return "{\"ok\":true,\"value\":" + dump(answer.value()) + "}";
-    return "{\"ok\":false,\"error\":" + dump(Json(answer.error())) + "}";
 }
 
 }  // namespace veneer::detail

@@ -18,7 +18,4 @@ struct IpcMessage {
 // line feed, then the payload: JSON text ("j") or base64 bytes ("b").
 kavel::Result<IpcMessage> decode_ipc_message(std::string_view text);
 
-// {"ok":true,"value":...} or {"ok":false,"error":"..."}.
-std::string encode_answer(const Answer& answer);
-
 }  // namespace veneer::detail

@@ -35,8 +35,7 @@ void dispatch(AppState& app, Invoke& call) {
 
 }  // namespace
 
-void route_call(AppState& app, Invoke call, std::string_view page_address) {
-    CallOrigin origin = origin_of(page_address);
+void route_call(AppState& app, Invoke call, const CallOrigin& origin) {
     const std::string& label = call.window.label();
     auto admitted = check_access(app.context.access, call.command, label, label, origin);
     if (!admitted) {

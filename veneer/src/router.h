@@ -10,6 +10,6 @@ struct AppState;
 
 // Answers `call` itself when it is refused or not found; otherwise the
 // plugin or handler that took it answers.
-void route_call(AppState& app, Invoke call, std::string_view page_address);
+void route_call(AppState& app, Invoke call, const CallOrigin& origin);
 
 }  // namespace veneer::detail

@@ -17,6 +17,14 @@ void WindowState::notify(const WindowEvent& event) {
     for (auto& [id, fn] : listeners_now) fn(event);
 }
 
+const CallOrigin& WindowState::origin_for(std::string_view uri) {
+    if (uri != origin_uri || origin_uri.empty()) {
+        origin_uri.assign(uri);
+        origin = origin_of(uri);
+    }
+    return origin;
+}
+
 template <class T>
 kavel::Result<T> WindowState::on_main(std::function<kavel::Result<T>(WindowState&)> fn) {
     auto app_state = app.lock();

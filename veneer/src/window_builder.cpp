@@ -147,8 +147,13 @@ void connect_window_signals(const std::shared_ptr<WindowState>& state) {
             w->listeners.clear();
             if (auto app = w->app.lock()) {
                 app->events.forget_page(w->label);
-                std::lock_guard lock(app->windows_mutex);
-                app->windows.erase(w->label);
+                {
+                    std::lock_guard lock(app->windows_mutex);
+                    app->windows.erase(w->label);
+                }
+                // The application object ends its loop with its last window
+                // by itself; the plain loop is ended here.
+                if (!app->gtk_app && app->windows_empty()) app->quit_loop();
             }
         }),
         s, nullptr, GConnectFlags(0));

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <veneer/acl.h>
 #include <veneer/window.h>
 
 namespace veneer::detail {
@@ -34,6 +35,12 @@ struct WindowState {
     ListenerId next_listener = 1;
 
     void notify(const WindowEvent& event);
+
+    // The origin of the page at `uri`, kept for the next call from the same
+    // address: commands come in runs from one page.
+    const CallOrigin& origin_for(std::string_view uri);
+    std::string origin_uri;
+    CallOrigin origin;
 
     // Runs `fn` on the main thread while the window exists.
     template <class T>

@@ -1,25 +1,29 @@
 #include <weburl/label_glob.h>
 
-#include <fnmatch.h>
-
-#include <string>
-
 namespace weburl {
 
+// "*" is the only wildcard, so a byte-wise match with backtracking to the last
+// star is exact: a literal byte of a UTF-8 pattern never lines up with the
+// middle of a character in the label, since lead and continuation bytes differ.
 bool label_glob_matches(std::string_view pattern, std::string_view label) {
-    // fnmatch gives '?', '[' and '\' meanings of their own; quoting every
-    // ASCII character but '*' leaves "*" as the only wildcard. Bytes of
-    // multibyte characters stay unquoted so that the pattern stays valid
-    // text in a UTF-8 locale.
-    std::string quoted;
-    quoted.reserve(pattern.size() * 2);
-    for (char c : pattern) {
-        if (c == '\0') return false;  // fnmatch takes C strings; no label of ours holds a NUL
-        if (c != '*' && static_cast<unsigned char>(c) < 0x80) quoted += '\\';
-        quoted += c;
+    std::size_t p = 0, l = 0;
+    std::size_t star = std::string_view::npos, resume = 0;
+    while (l < label.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = l;
+        } else if (p < pattern.size() && pattern[p] == label[l]) {
+            ++p;
+            ++l;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            l = ++resume;
+        } else {
+            return false;
+        }
     }
-    if (label.find('\0') != std::string_view::npos) return false;
-    return fnmatch(quoted.c_str(), std::string(label).c_str(), 0) == 0;
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
 }
 
 }  // namespace weburl
