@@ -1,13 +1,16 @@
 """The page script in the real WebKit: the speech bridge answers a ping when
 speech is available, and the launcher guard brings a window that was sent to
 the launcher back to its panel without leaving the launcher in the history."""
+import json
 import os
-import time
+import tempfile
 import unittest
 
 from harness import PANEL, PlatformTest
 
 APP = os.environ.get("VENEER_TESTAPP", "veneer_testapp")
+SHELL = os.environ.get("KAVEL_SHELL", "")
+STAND_INS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bin")
 
 PING = """
 let ponged;
@@ -23,6 +26,16 @@ window.postMessage({type: 'kavel.tts.speak', text: '  سلام  ', rate: 5}, '*'
 await kvTest.sleep(500);
 await kvTest.report('done', {});
 """
+
+GUARD = """
+            const before = sessionStorage.getItem('before');
+            if (before === null) {
+                sessionStorage.setItem('before', String(history.length));
+                location.href = '/';
+            } else {
+                await kvTest.report('back', {href: location.href, before: Number(before), after: history.length});
+            }
+        """
 
 
 class PageScriptTest(PlatformTest):
@@ -48,15 +61,7 @@ class PageScriptTest(PlatformTest):
 
     def test_launcher_entry_leads_back_without_a_history_entry(self):
         start = PANEL + "?scenario=guard"
-        self.platform.scenario("""
-            const before = sessionStorage.getItem('before');
-            if (before === null) {
-                sessionStorage.setItem('before', String(history.length));
-                location.href = '/';
-            } else {
-                await kvTest.report('back', {href: location.href, before: Number(before), after: history.length});
-            }
-        """, name="guard")
+        self.platform.scenario(GUARD, name="guard")
         self.run_app(start)
         back = self.platform.wait_result("back")
         self.assertEqual(back["href"], start)
@@ -68,3 +73,32 @@ class PageScriptTest(PlatformTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(SHELL, "needs the test-hosts shell")
+class ShellPageScriptTest(PlatformTest):
+    """The same page script in the real shell's main window, speaking through
+    a recording spd-say."""
+
+    def run_shell(self, url):
+        self.spoken = tempfile.NamedTemporaryFile(prefix="spd-say-", delete=False).name
+        self.addCleanup(os.unlink, self.spoken)
+        env = {"KAVEL_SHARED_SIGNIN": "0", "KAVEL_SPD_SAY_LOG": self.spoken,
+               "PATH": STAND_INS + os.pathsep + os.environ.get("PATH", "")}
+        return self.start([SHELL, url], env)
+
+    def test_ping_gets_a_pong_and_speech_runs_the_speech_client(self):
+        self.platform.scenario(PING)
+        self.run_shell(PANEL)
+        self.platform.wait_result("done")
+        self.assertIn("pong", [r["name"] for r in self.platform.results()])
+        calls = [json.loads(line) for line in open(self.spoken) if line.strip()]
+        self.assertTrue(any(call[-1] == "سلام" for call in calls), calls)
+
+    def test_launcher_entry_leads_back_without_a_history_entry(self):
+        start = PANEL + "?scenario=guard"
+        self.platform.scenario(GUARD, name="guard")
+        self.run_shell(start)
+        back = self.platform.wait_result("back")
+        self.assertEqual(back["href"], start)
+        self.assertEqual(back["after"], back["before"] + 1)
