@@ -92,7 +92,8 @@ class ShellPageScriptTest(PlatformTest):
         self.run_shell(PANEL)
         self.platform.wait_result("done")
         self.assertIn("pong", [r["name"] for r in self.platform.results()])
-        calls = [json.loads(line) for line in open(self.spoken) if line.strip()]
+        with open(self.spoken) as log:
+            calls = [json.loads(line) for line in log if line.strip()]
         self.assertTrue(any(call[-1] == "سلام" for call in calls), calls)
 
     def test_launcher_entry_leads_back_without_a_history_entry(self):
