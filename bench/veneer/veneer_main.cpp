@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (!mode) return 2;
 
     veneer::Builder builder;
-    builder.invoke_handler([](veneer::Invoke& call) {
+    builder.invoke_handler([](veneer::Invoke& call, veneer::AppHandle&) {
         if (call.command != "ping") return false;
         call.responder.resolve(nullptr);
         return true;

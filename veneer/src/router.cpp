@@ -30,7 +30,8 @@ void dispatch(AppState& app, Invoke& call) {
         if (!plugin->handle(command, call, handle)) call.responder.reject(not_found_text(command));
         return;
     }
-    if (!app.handler || !app.handler(call)) call.responder.reject(not_found_text(name));
+    AppHandle handle(app.shared_from_this());
+    if (!app.handler || !app.handler(call, handle)) call.responder.reject(not_found_text(name));
 }
 
 }  // namespace

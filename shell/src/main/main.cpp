@@ -93,16 +93,10 @@ kavel::context::AppContext build_app_context_on_large_stack(kavel::context::Embe
     kavel::shell::choose_start_address(argc > 1 ? argv[1] : nullptr);
     std::string title = kavel::shell::window_title_for_locale();
 
-    // The dispatcher reaches the application through the handle the setup
-    // hook receives; no call arrives before it, as no window exists before.
-    auto app_slot = std::make_shared<std::optional<veneer::AppHandle>>();
     veneer::Builder builder;
-    builder.invoke_handler([app_slot](veneer::Invoke& call) {
-        return *app_slot && kavel::shell::invoke_own_command(call, **app_slot);
-    });
-    builder.setup([app_slot, capture = kavel::shell::SetupCapture{std::move(title), kavel::shell::start_address()}](
+    builder.invoke_handler(kavel::shell::invoke_own_command);
+    builder.setup([capture = kavel::shell::SetupCapture{std::move(title), kavel::shell::start_address()}](
                       veneer::AppHandle& app) mutable {
-        *app_slot = app;
         return kavel::shell::setup_main_window(app, std::move(capture));
     });
 

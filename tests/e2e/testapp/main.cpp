@@ -253,10 +253,8 @@ int main(int argc, char** argv) {
     }
 
     veneer::Builder builder;
-    std::shared_ptr<veneer::AppHandle> handle_slot = std::make_shared<veneer::AppHandle>(nullptr);
-    builder.invoke_handler([handle_slot](veneer::Invoke& call) { return handle(call, *handle_slot); });
-    builder.setup([&, handle_slot](veneer::AppHandle& app) -> kavel::Status {
-        *handle_slot = app;
+    builder.invoke_handler([](veneer::Invoke& call, veneer::AppHandle& app) { return handle(call, app); });
+    builder.setup([&](veneer::AppHandle& app) -> kavel::Status {
         veneer::WindowBuilder window(label, page);
         window.title("veneer test").inner_size({900, 600});
         if (page_script)

@@ -51,9 +51,10 @@ struct Invoke {
     std::vector<const CommandGrant*> grants;  // the grants that admitted the call
 };
 
-// The application's command handler: true when it took the call (and will
-// answer it), false to leave it untouched ("Command {} not found").
-using InvokeHandler = std::function<bool(Invoke&)>;
+// The application's command handler, called on the main thread with the
+// running application: true when it took the call (and will answer it),
+// false to leave it untouched ("Command {} not found").
+using InvokeHandler = std::function<bool(Invoke&, AppHandle&)>;
 
 // "Command {} not found".
 std::string not_found_text(std::string_view command);
