@@ -21,6 +21,12 @@ WATCH_LINE = LOG + "signed out elsewhere: clearing this app's cookies and showin
 # A scenario runs in the page on every load; `once` keeps it to the first.
 PRELUDE = """
 const call = async (name, cmd, args) => kvTest.report(name, await kvTest.invoke(cmd, args));
+// For a command that sends the window elsewhere right after it answers: a
+// beacon still goes out while the page is leaving, a fetch may be cut off.
+const callLeaving = async (name, cmd, args) => {
+  const outcome = await kvTest.invoke(cmd, args);
+  navigator.sendBeacon('/__results', JSON.stringify({name, ...outcome}));
+};
 const once = async (name) => {
   const seen = await (await fetch('/__control/results', {cache: 'no-store'})).json();
   if (seen.some(r => r.name === name)) return false;
@@ -132,7 +138,7 @@ class StartUp(ShellSigninTest):
             if (!await once('off-started')) return;
             await call('mint', 'kavel_signin_mint', {access: 'sample-access-token-0001'});
             await call('state', 'kavel_signin_state');
-            await call('forget_here', 'kavel_signin_forget_here');
+            await callLeaving('forget_here', 'kavel_signin_forget_here');
         """))
         self.platform.wait_result("forget_here")
         # forget_here still clears and sends the window to the built-in address.
@@ -206,7 +212,7 @@ class PageCommands(ShellSigninTest):
         start = self.tagged(PANEL + "?scenario=here")
         program = self.run_shell(start, scenario=("here", """
             if (!await once('here-started')) return;
-            await call('forget_here', 'kavel_signin_forget_here');
+            await callLeaving('forget_here', 'kavel_signin_forget_here');
         """))
         self.platform.wait_result("forget_here", timeout=30)
         self.assertEqual(self.platform.wait_result("forget_here")["value"], True)
@@ -225,7 +231,7 @@ class PageCommands(ShellSigninTest):
         start = self.tagged(PANEL + "?scenario=busy")
         program = self.run_shell(start, scenario=("busy", """
             if (!await once('busy-started')) return;
-            await call('forget_here', 'kavel_signin_forget_here');
+            await callLeaving('forget_here', 'kavel_signin_forget_here');
         """))
         result = self.platform.wait_result("forget_here", timeout=30)
         self.assertEqual((result["ok"], result["error"]), (False, "busy"))
