@@ -38,6 +38,19 @@ GUARD = """
         """
 
 
+def check_launcher_leads_back(test, run):
+    """A window sent to the launcher entry "/" comes back to its start address."""
+    start = PANEL + "?scenario=guard"
+    test.platform.scenario(GUARD, name="guard")
+    run(start)
+    back = test.platform.wait_result("back")
+    test.assertEqual(back["href"], start)
+    # The launcher's entry was replaced by the panel, not added after it.
+    test.assertEqual(back["after"], back["before"] + 1)
+    visits = [r for r in test.platform.request("GET", "/__control/requests")[1] if r["path"] == "/"]
+    test.assertEqual(len(visits), 1)
+
+
 class PageScriptTest(PlatformTest):
     def run_app(self, url, label=None):
         argv = [APP, "--page-script"] + (["--label", label] if label else []) + [url]
@@ -60,19 +73,7 @@ class PageScriptTest(PlatformTest):
         self.assertNotIn("pong", [r["name"] for r in self.platform.results()])
 
     def test_launcher_entry_leads_back_without_a_history_entry(self):
-        start = PANEL + "?scenario=guard"
-        self.platform.scenario(GUARD, name="guard")
-        self.run_app(start)
-        back = self.platform.wait_result("back")
-        self.assertEqual(back["href"], start)
-        # The launcher's entry was replaced by the panel, not added after it.
-        self.assertEqual(back["after"], back["before"] + 1)
-        visits = [r for r in self.platform.request("GET", "/__control/requests")[1] if r["path"] == "/"]
-        self.assertEqual(len(visits), 1)
-
-
-if __name__ == "__main__":
-    unittest.main()
+        check_launcher_leads_back(self, self.run_app)
 
 
 @unittest.skipUnless(SHELL, "needs the test-hosts shell")
@@ -97,9 +98,8 @@ class ShellPageScriptTest(PlatformTest):
         self.assertTrue(any(call[-1] == "سلام" for call in calls), calls)
 
     def test_launcher_entry_leads_back_without_a_history_entry(self):
-        start = PANEL + "?scenario=guard"
-        self.platform.scenario(GUARD, name="guard")
-        self.run_shell(start)
-        back = self.platform.wait_result("back")
-        self.assertEqual(back["href"], start)
-        self.assertEqual(back["after"], back["before"] + 1)
+        check_launcher_leads_back(self, self.run_shell)
+
+
+if __name__ == "__main__":
+    unittest.main()
