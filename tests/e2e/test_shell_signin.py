@@ -165,7 +165,14 @@ class PageCommands(ShellSigninTest):
         ticket = platform_ticket()
         start = self.tagged(BUILTIN + "&scenario=cmds")
         program = self.run_shell(start, scenario=("cmds", f"""
-            if (!await once('cmds-started')) return;
+            if (!await once('cmds-started')) {{
+                // forget leaves the marker unseen, so this process's watch
+                // reloads the page; the reloaded page asks for the state.
+                if (!await once('cmds-reloaded')) return;
+                await call('state2', 'kavel_signin_state');
+                await kvTest.report('done', {{}});
+                return;
+            }}
             await call('state0', 'kavel_signin_state');
             await call('missing', 'kavel_signin_mint', {{}});
             await call('blank', 'kavel_signin_mint', {{access: ' \\t '}});
@@ -173,9 +180,7 @@ class PageCommands(ShellSigninTest):
             await call('state1', 'kavel_signin_state');
             await call('share', 'kavel_signin_share', {{ticket: '{ticket}'}});
             await call('reshare', 'kavel_signin_share', {{ticket: '{ticket}'}});
-            await call('forget', 'kavel_signin_forget');
-            await call('state2', 'kavel_signin_state');
-            await kvTest.report('done', {{}});
+            await callLeaving('forget', 'kavel_signin_forget');
         """))
         self.platform.wait_result("done", timeout=40)
         results = {r["name"]: r for r in self.platform.results()}
