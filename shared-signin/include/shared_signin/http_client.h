@@ -29,14 +29,17 @@ struct HttpHeader {
     std::string value;
 };
 
-// A reply whose head arrived. For a non-2xx status the body is not read.
+// A reply whose head arrived: the platform's own final head, never a proxy's
+// answer to CONNECT. For a non-2xx status the body is not read.
 struct HttpReply {
     long status = 0;
     std::string body;
     bool body_complete = false;  // false: reading the body failed or timed out
 };
 
-struct HttpSendFailed {};  // nothing or no head came back (connect, TLS, time-out)
+// Nothing or no head came back: connect, a proxy tunnel refused or never
+// carried through, TLS, time-out.
+struct HttpSendFailed {};
 
 class HttpClient {
 public:

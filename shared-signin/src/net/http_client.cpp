@@ -41,6 +41,7 @@ struct MultiHandle {
 
 // State of one transfer, filled by curl's callbacks.
 struct Transfer {
+    CURL* easy = nullptr;
     long status = 0;
     bool head_done = false;     // the final (non-1xx) head has arrived
     bool stop_at_head = false;  // set when the status means the body is not read
@@ -50,23 +51,22 @@ struct Transfer {
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    std::size_t n = size * count;
+    const std::size_t n = size * count;
     std::string_view line(data, n);
-    if (line.substr(0, 5) == "HTTP/") {
-        // "HTTP/1.1 200 OK": the code follows the first blank.
-        auto space = line.find(' ');
-        t->status = space == std::string_view::npos ? 0 : std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
-        return n;
-    }
-    if (line == "\r\n" || line == "\n") {
-        if (t->status >= 100 && t->status < 200) return n;  // an interim head; the real one follows
-        t->head_done = true;
-        t->head_at = Clock::now();
-        // A refusal or another non-2xx answer is judged by its status alone.
-        if (t->status < 200 || t->status > 299) {
-            t->stop_at_head = true;
-            return 0;
-        }
+    // Only the blank line that ends a head matters (later ones end trailers).
+    if (t->head_done || (line != "\r\n" && line != "\n")) return n;
+    // libcurl's response code is the platform's: a proxy's answer to CONNECT
+    // is kept apart from it, and its head never reaches this callback.
+    long status = 0;
+    if (curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) status = 0;
+    if (status >= 100 && status < 200) return n;  // an interim head; the real one follows
+    t->status = status;
+    t->head_done = true;
+    t->head_at = Clock::now();
+    // A refusal or another non-2xx answer is judged by its status alone.
+    if (status < 200 || status > 299) {
+        t->stop_at_head = true;
+        return 0;
     }
     return n;
 }
@@ -120,12 +120,15 @@ Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
     if (!ok) return Err{HttpSendFailed{}};
 
     Transfer transfer;
+    transfer.easy = easy;
     std::string url = base_url_ + std::string(path);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, json_body.data());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json_body.size()));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list.list);
+    // A proxy's CONNECT head is not the platform's answer: keep it out of on_header.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "connect_proxy.h"
 #include "sample_platform.h"
 #include "test_settings.h"
 
@@ -202,6 +203,43 @@ TEST_F(PlatformRequests, UnreachableHostIsUnavailable) {
     // A name the certificate does not hold: a real TLS failure.
     auto wrong_name = signin_http_client("https://wrong.localhost:8443");
     EXPECT_EQ(request_ticket(*wrong_name, kAccess).error(), NetError::unavailable);
+}
+
+// Only the platform's own answer counts: a proxy's answer to CONNECT is never
+// the request's status, and a tunnel that is refused or carries nothing is unavailable.
+TEST_F(PlatformRequests, BehindAProxyOnlyThePlatformsAnswerCounts) {
+    using test::ProxyMode;
+    struct Case {
+        const char* name;
+        ProxyMode mode;
+        json fault;  // for the ticket request at the platform; null: none
+        std::optional<NetError> error;
+    };
+    const Case cases[] = {
+        {"CONNECT answered 403", ProxyMode::forbidden, nullptr, NetError::unavailable},
+        {"CONNECT answered 407", ProxyMode::wants_credentials, nullptr, NetError::unavailable},
+        {"CONNECT answered 200, then silence", ProxyMode::silent_tunnel, nullptr, NetError::unavailable},
+        {"the tunnel reaches the platform", ProxyMode::tunnel, nullptr, std::nullopt},
+        {"the platform refuses through the tunnel", ProxyMode::tunnel, answer(401, "{}"), NetError::refused},
+        {"the platform's 500 through the tunnel", ProxyMode::tunnel, answer(500, "{}"), NetError::unavailable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::platform_reset();
+        if (!c.fault.is_null()) {
+            json fault = c.fault;
+            fault["path"] = "/api/sso/ticket";
+            platform_fault(fault);
+        }
+        test::ConnectProxy proxy(c.mode);
+        auto fresh = signin_http_client(test::kTestHosts.platform_base_url);
+        auto ticket = test::behind(proxy, [&] { return request_ticket(*fresh, kAccess); });
+        EXPECT_EQ(proxy.targets(), std::vector<std::string>{"app.kavel.localhost:8443"});
+        ASSERT_EQ(ticket.ok(), !c.error.has_value());
+        if (c.error) {
+            EXPECT_EQ(ticket.error(), *c.error) << net_error_word(ticket.error());
+        }
+    }
 }
 
 }  // namespace

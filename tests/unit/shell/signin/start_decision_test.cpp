@@ -4,6 +4,7 @@
 
 #include <shared_signin/signin_error.h>
 
+#include "connect_proxy.h"
 #include "signin/shell_signin.h"
 #include "signin_fixture.h"
 
@@ -131,6 +132,26 @@ TEST_F(KeyringStartDecision, PlatformFailuresKeepOrDeleteTheRecordByStage) {
             EXPECT_FALSE(after.empty());
             EXPECT_NE(after, kRefresh);
         }
+    }
+}
+
+// A proxy's refusal is not the platform's: the record stays for the next start.
+TEST_F(KeyringStartDecision, ProxyThatRefusesTheTunnelKeepsTheRecord) {
+    using signin::test::ProxyMode;
+    const struct {
+        const char* name;
+        ProxyMode mode;
+    } cases[] = {{"CONNECT answered 403", ProxyMode::forbidden}, {"CONNECT answered 407", ProxyMode::wants_credentials}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform_reset();
+        store_record();
+        signin::test::ConnectProxy proxy(c.mode);
+        StartDecision d = signin::test::behind(proxy, [&] { return decide(); });
+        EXPECT_FALSE(proxy.targets().empty()) << "the refresh went to the proxy";
+        expect_fallback(d, "offline");
+        EXPECT_EQ(stored_refresh_token(), kRefresh);
+        EXPECT_EQ(request_count("/api/auth/refresh"), 0u);
     }
 }
 
