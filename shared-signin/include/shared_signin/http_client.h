@@ -34,12 +34,18 @@ struct HttpHeader {
 struct HttpReply {
     long status = 0;
     std::string body;
-    bool body_complete = false;  // false: reading the body failed or timed out
+    bool body_complete = false;  // false: reading the body failed, timed out or was not wanted
 };
 
 // Nothing or no head came back: connect, a proxy tunnel refused or never
 // carried through, TLS, time-out.
 struct HttpSendFailed {};
+
+// Whether a 2xx reply's body is read or the transfer ends at the head.
+enum class ReplyBody {
+    read,     // whole, within the request time-out counted from the head
+    discard,  // only the status is wanted; a slow body holds nobody up
+};
 
 class HttpClient {
 public:
@@ -53,7 +59,8 @@ public:
 
     // POSTs `json_body` (Content-Type application/json) to base_url + path.
     Result<HttpReply, HttpSendFailed> post_json(std::string_view path, std::string_view json_body,
-                                                const std::vector<HttpHeader>& headers = {});
+                                                const std::vector<HttpHeader>& headers = {},
+                                                ReplyBody body = ReplyBody::read);
 
 private:
     std::string base_url_;

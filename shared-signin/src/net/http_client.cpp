@@ -42,9 +42,10 @@ struct MultiHandle {
 // State of one transfer, filled by curl's callbacks.
 struct Transfer {
     CURL* easy = nullptr;
+    bool read_body = true;      // a 2xx body is wanted
     long status = 0;
     bool head_done = false;     // the final (non-1xx) head has arrived
-    bool stop_at_head = false;  // set when the status means the body is not read
+    bool stop_at_head = false;  // set when the body is not read
     Clock::time_point head_at;
     std::string body;
 };
@@ -64,7 +65,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     t->head_done = true;
     t->head_at = Clock::now();
     // A refusal or another non-2xx answer is judged by its status alone.
-    if (status < 200 || status > 299) {
+    if (status < 200 || status > 299 || !t->read_body) {
         t->stop_at_head = true;
         return 0;
     }
@@ -104,7 +105,8 @@ HttpClient::~HttpClient() { curl_easy_cleanup(as_easy(easy_)); }
 
 Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
                                                         std::string_view json_body,
-                                                        const std::vector<HttpHeader>& headers) {
+                                                        const std::vector<HttpHeader>& headers,
+                                                        ReplyBody body) {
     std::lock_guard guard(mutex_);
     CURL* easy = as_easy(easy_);
     // Reset keeps the connection cache, so a second request can reuse it.
@@ -121,6 +123,7 @@ Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
 
     Transfer transfer;
     transfer.easy = easy;
+    transfer.read_body = body == ReplyBody::read;
     std::string url = base_url_ + std::string(path);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_POST, 1L);

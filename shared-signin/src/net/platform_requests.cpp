@@ -68,7 +68,8 @@ Result<RefreshedTokens, NetError> refresh_session(HttpClient& client, std::strin
 void send_logout(HttpClient& client, std::string_view refresh_token) {
     std::string body = request_body({{"everywhere", true}, {"refreshToken", std::string(refresh_token)}});
     if (body.empty()) return;
-    (void)client.post_json("/api/auth/logout", body);
+    // Nobody reads the reply, so its body is not waited for while the device lock is held.
+    (void)client.post_json("/api/auth/logout", body, {}, ReplyBody::discard);
 }
 
 }  // namespace kavel::signin

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +109,21 @@ TEST_F(KeyringSignOut, LogoutFailureDoesNotStopTheSignOut) {
         EXPECT_TRUE(*result) << c.name;
         EXPECT_FALSE(item_exists()) << c.name;
     }
+}
+
+// The logout's reply is discarded unread: a body that never ends keeps
+// neither the caller nor the device lock waiting for the request time-out.
+TEST_F(KeyringSignOut, LogoutReplyBodyIsNotAwaited) {
+    store_valid();
+    test::platform_fault({{"path", "/api/auth/logout"}, {"body_stall_ms", 30000}, {"times", 1}});
+    auto started = std::chrono::steady_clock::now();
+    auto result = sign_out_everywhere(context);
+    auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(*result);
+    EXPECT_EQ(test::platform_requests("/api/auth/logout").size(), 1u);
+    EXPECT_FALSE(item_exists());
+    EXPECT_LT(waited, 4s) << "reading the body would have taken the 8 s request time-out";
 }
 
 TEST_F(KeyringSignOut, HeldLockIsBusyAndChangesNothing) {
