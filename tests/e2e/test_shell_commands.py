@@ -231,7 +231,8 @@ class UpdateTest(ShellTest):
         chunks = [base64.b64encode(good[i:i + 20]).decode() for i in range(0, len(good), 20)]
         program, talk = self.run_shell("cmd-update", f"""
         const events = [];
-        await __VENEER__.event.listen('kavel://update-progress', (e) => events.push(e.payload));
+        // As text: the order of the payload's members is part of what is tested.
+        await __VENEER__.event.listen('kavel://update-progress', (e) => events.push(JSON.stringify(e.payload)));
         const call = (cmd, args) => kvTest.invoke(cmd, args);
         const out = {{}};
         out.none = await call('kavel_update_install', {{}});
@@ -274,8 +275,8 @@ class UpdateTest(ShellTest):
         self.assertEqual(out["begin"], {"ok": True, "value": path})
         counts = [min(20 * (i + 1), len(good)) for i in range(len(chunks))]
         self.assertEqual(out["chunks"], [{"ok": True, "value": n} for n in counts])
-        self.assertEqual(out["events"], [{"received": n, "total": len(good),
-                                          "percent": min(100, int(n * 100 / len(good) + 0.5))} for n in counts])
+        self.assertEqual(out["events"], [f'{{"received":{n},"total":{len(good)},'
+                                         f'"percent":{min(100, int(n * 100 / len(good) + 0.5))}}}' for n in counts])
         with open(path, "rb") as f:
             self.assertEqual(f.read(), good)
         self.assertFalse(os.path.exists(marker), "nothing ran for the refused installer")

@@ -125,8 +125,10 @@ std::filesystem::path update_folder() {
 }
 
 kavel::Status emit_update_progress(const veneer::AppHandle& app, const UpdateProgress& progress) {
-    app.emit("kavel://update-progress",
-             veneer::Json{{"received", progress.received}, {"total", progress.total}, {"percent", progress.percent}});
+    // Pages get the members in this order.
+    app.emit("kavel://update-progress", veneer::OrderedJson{{"received", progress.received},
+                                                            {"total", progress.total},
+                                                            {"percent", progress.percent}});
     return {};
 }
 
