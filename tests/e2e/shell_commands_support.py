@@ -11,6 +11,8 @@ from harness import PANEL, display
 SHELL = os.environ.get("KAVEL_SHELL", "kavel_ventaro_lisk_testhosts")
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAND_INS = os.path.join(HERE, "bin")
+SIGN_INSTALLER = os.environ.get("KAVEL_SIGN_INSTALLER", "kavel_sign_installer")
+UPDATE_KEY = os.path.join(HERE, "..", "fixtures", "update-key", "private.pem")
 
 # Scenario prelude. Other runs on the shared sample platform may reset it at
 # any time, so both sides repeat themselves: `tell` reports a result until the
@@ -123,6 +125,16 @@ def decorated(window):
 
 def window_name(window):
     return x("xdotool", "getwindowname", window).rstrip("\n")
+
+
+def signed_installer(installer, folder):
+    """The installer's bytes followed by their signature with the test update key."""
+    path = os.path.join(folder, "signed-installer")
+    with open(path, "wb") as f:
+        f.write(installer)
+    subprocess.run([SIGN_INSTALLER, UPDATE_KEY, path, path], check=True)
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def panel(scenario):

@@ -6,16 +6,15 @@ import base64
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
 
 from harness import PANEL, PlatformTest
-from shell_commands_support import (SHELL, Conversation, decorated, geometry, panel, shell_env, window_name,
-                                    windows_of, wm_state)
+from shell_commands_support import (SHELL, Conversation, decorated, geometry, panel, shell_env, signed_installer,
+                                    window_name, windows_of, wm_state)
 
-KEY_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "update-key")
+NOBODY = 65534
 
 
 class ShellTest(PlatformTest):
@@ -213,25 +212,22 @@ class SecondaryWindowTest(ShellTest):
 
 
 class UpdateTest(ShellTest):
-    def signed(self, installer):
-        source = os.path.join(self.scratch, "installer")
-        with open(source, "wb") as f:
-            f.write(installer)
-        signature = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey",
-                                    os.path.join(KEY_DIR, "private.pem"), "-in", source],
-                                   capture_output=True, check=True).stdout
-        self.assertEqual(len(signature), 64)
-        return installer + signature
+    def read_marker(self, marker):
+        if not os.path.exists(marker):
+            return ""
+        with open(marker) as f:
+            return f.read().strip()
 
     def test_streamed_installer_is_verified_run_and_the_shell_exits(self):
         marker = os.path.join(self.scratch, "installed")
-        good = self.signed(f"#!/bin/sh\necho \"$0\" > '{marker}'\n".encode())
+        good = signed_installer(f"#!/bin/sh\necho \"$0\" > '{marker}'\n".encode(), self.scratch)
         bad = bytearray(good)
         bad[12] ^= 1
         chunks = [base64.b64encode(good[i:i + 20]).decode() for i in range(0, len(good), 20)]
         program, talk = self.run_shell("cmd-update", f"""
         const events = [];
-        await __VENEER__.event.listen('kavel://update-progress', (e) => events.push(e.payload));
+        // As text: the order of the payload's members is part of what is tested.
+        await __VENEER__.event.listen('kavel://update-progress', (e) => events.push(JSON.stringify(e.payload)));
         const call = (cmd, args) => kvTest.invoke(cmd, args);
         const out = {{}};
         out.none = await call('kavel_update_install', {{}});
@@ -274,8 +270,8 @@ class UpdateTest(ShellTest):
         self.assertEqual(out["begin"], {"ok": True, "value": path})
         counts = [min(20 * (i + 1), len(good)) for i in range(len(chunks))]
         self.assertEqual(out["chunks"], [{"ok": True, "value": n} for n in counts])
-        self.assertEqual(out["events"], [{"received": n, "total": len(good),
-                                          "percent": min(100, int(n * 100 / len(good) + 0.5))} for n in counts])
+        self.assertEqual(out["events"], [f'{{"received":{n},"total":{len(good)},'
+                                         f'"percent":{min(100, int(n * 100 / len(good) + 0.5))}}}' for n in counts])
         with open(path, "rb") as f:
             self.assertEqual(f.read(), good)
         self.assertFalse(os.path.exists(marker), "nothing ran for the refused installer")
@@ -286,16 +282,47 @@ class UpdateTest(ShellTest):
         talk.result("alive", timeout=10)
         self.assertEqual(program.wait(timeout=20), 0)
         # The verified copy ran, without the signature.
-        def read_marker():
-            if not os.path.exists(marker):
-                return ""
-            with open(marker) as f:
-                return f.read().strip()
-        ran = self.poll(read_marker, timeout=10)
+        ran = self.poll(lambda: self.read_marker(marker), timeout=10)
         self.assertTrue(ran)
         self.assertTrue(ran.startswith(folder + "/verified-") and ran.endswith("/kavelsetup1.AppImage"), ran)
         with open(ran, "rb") as f:
             self.assertEqual(f.read(), good[:-64])
+
+    def test_an_update_folder_of_another_account_is_refused(self):
+        # Another account could swap the verified installer in a folder of its
+        # own before it starts, so nothing is written to or started from one.
+        folder = os.path.join(self.scratch, "kavel-update")
+        os.mkdir(folder, 0o755)
+        os.chown(folder, NOBODY, NOBODY)
+        marker = os.path.join(self.scratch, "installed")
+        good = signed_installer(f"#!/bin/sh\necho ran > '{marker}'\n".encode(), self.scratch)
+        program, talk = self.run_shell("cmd-update-folder", f"""
+        const call = (cmd, args) => kvTest.invoke(cmd, args);
+        await tell('foreign', {{begin: await call('kavel_update_begin', {{filename: 'setup.AppImage'}})}});
+        await step('own');
+        const begin = await call('kavel_update_begin', {{filename: 'setup.AppImage', total: {len(good)}}});
+        const chunk = await call('kavel_update_chunk', {{data: '{base64.b64encode(good).decode()}'}});
+        await tell('streamed', {{begin, chunk}});
+        await step('taken');
+        await tell('taken', {{install: await call('kavel_update_install', {{}})}});
+        """, env={"TMPDIR": self.scratch})
+        refusal = f"kavel_update: update folder {folder} not owned by you"
+        self.assertEqual(talk.result("foreign")["begin"], {"ok": False, "error": refusal})
+        self.assertEqual(os.listdir(folder), [])
+
+        os.chown(folder, os.geteuid(), os.getegid())
+        talk.go("own")
+        streamed = talk.result("streamed")
+        self.assertEqual(streamed["begin"], {"ok": True, "value": os.path.join(folder, "setup.AppImage")})
+        self.assertEqual(streamed["chunk"], {"ok": True, "value": len(good)})
+
+        os.chown(folder, NOBODY, NOBODY)
+        talk.go("taken")
+        self.assertEqual(talk.result("taken")["install"], {"ok": False, "error": refusal})
+        self.assertEqual(os.listdir(folder), ["setup.AppImage"])
+        time.sleep(1.2)
+        self.assertEqual(self.read_marker(marker), "", "nothing ran")
+        self.assertIsNone(program.process.poll(), "no exit follows a refused install")
 
 
 if __name__ == "__main__":

@@ -99,6 +99,10 @@ void AppHandle::emit(std::string_view event, const Json& payload) const {
     detail::deliver_event(*state_, std::string(event), payload, nullptr);
 }
 
+void AppHandle::emit(std::string_view event, const OrderedJson& payload) const {
+    detail::deliver_event(*state_, std::string(event), detail::json_text(payload), Json(payload), nullptr);
+}
+
 void AppHandle::emit_to(std::string_view target, std::string_view event, const Json& payload) const {
     std::string label(target);
     detail::deliver_event(*state_, std::string(event), payload, &label);

@@ -9,14 +9,15 @@ namespace veneer::detail {
 namespace {
 
 void deliver_to_page(AppState& app, const EventHub::PageTarget& target, const std::string& event,
-                     const Json& payload) {
+                     std::string_view payload) {
     auto window = app.find_window(target.webview);
     if (!window) return;
-    Json message{{"event", event}, {"handlers", target.handlers}, {"payload", payload}};
+    // {"event", "handlers", "payload"}, with the payload's text put in as it
+    // is so that its members keep their order.
+    std::string message = R"({"event":)" + json_text(Json(event)) + R"(,"handlers":)" +
+                          json_text(Json(target.handlers)) + R"(,"payload":)" + std::string(payload) + "}";
     // The message travels as a JS string literal; JSON's quoting is valid JS.
-    Json text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
-    auto script = std::make_shared<std::string>("__veneerDeliver(" +
-                                                text.dump(-1, ' ', false, Json::error_handler_t::replace) + ")");
+    auto script = std::make_shared<std::string>("__veneerDeliver(" + json_text(Json(message)) + ")");
     auto run = [window, script] {
         if (!window->webview) return;
         webkit_web_view_evaluate_javascript(window->webview, script->c_str(), gssize(script->size()), kWorldName,
@@ -30,10 +31,16 @@ void deliver_to_page(AppState& app, const EventHub::PageTarget& target, const st
 
 }  // namespace
 
-void deliver_event(AppState& app, const std::string& event, const Json& payload, const std::string* target) {
-    for (const auto& page : app.events.page_targets(event, target)) deliver_to_page(app, page, event, payload);
+void deliver_event(AppState& app, const std::string& event, std::string_view payload_json, const Json& payload,
+                   const std::string* target) {
+    for (const auto& page : app.events.page_targets(event, target))
+        deliver_to_page(app, page, event, payload_json);
     if (!target)
         for (const auto& listener : app.events.native_targets(event)) listener(payload);
+}
+
+void deliver_event(AppState& app, const std::string& event, const Json& payload, const std::string* target) {
+    deliver_event(app, event, json_text(payload), payload, target);
 }
 
 }  // namespace veneer::detail

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <veneer/json.h>
 
@@ -12,5 +13,15 @@ struct AppState;
 // To every page listening to `event` (only those of web view `target` when
 // given), and to native listeners when `target` is null. From any thread.
 void deliver_event(AppState& app, const std::string& event, const Json& payload, const std::string* target);
+// The same, with the payload's JSON text as pages get it, so that it can keep
+// an order of members that `payload` (for native listeners) does not.
+void deliver_event(AppState& app, const std::string& event, std::string_view payload_json, const Json& payload,
+                   const std::string* target);
+
+// Compact JSON; text that is not UTF-8 has each bad sequence replaced.
+template <class AnyJson>
+std::string json_text(const AnyJson& value) {
+    return value.dump(-1, ' ', false, AnyJson::error_handler_t::replace);
+}
 
 }  // namespace veneer::detail

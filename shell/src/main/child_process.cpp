@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -75,7 +76,12 @@ kavel::Status start_detached(const std::string& program, const std::vector<std::
                              ChildStreams streams) {
     auto pid = spawn(program, args, streams);
     if (!pid) return kavel::fail(pid.error());
-    std::thread([child = *pid] { wait_for(child); }).detach();
+    try {
+        std::thread([child = *pid] { wait_for(child); }).detach();
+    } catch (const std::system_error&) {
+        // The child runs all the same, so the start has succeeded; without a
+        // reaper it stays a zombie until the shell ends.
+    }
     return {};
 }
 

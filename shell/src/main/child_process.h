@@ -19,7 +19,8 @@ kavel::Result<int> run_and_wait(const std::string& program, const std::vector<st
                                 ChildStreams streams);
 
 // Starts the program and never waits for its answer; a thread reaps it so
-// that no finished child lingers as a zombie.
+// that no finished child lingers as a zombie. Succeeds once the program has
+// started, even when no thread can be made to reap it.
 kavel::Status start_detached(const std::string& program, const std::vector<std::string>& args,
                              ChildStreams streams);
 

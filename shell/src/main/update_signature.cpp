@@ -4,20 +4,12 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <memory>
 #include <optional>
 
 namespace kavel::shell {
 namespace {
 
 constexpr std::size_t kKeySize = 32;
-
-struct PkeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -39,31 +31,49 @@ std::optional<std::array<unsigned char, kKeySize>> key_from_hex(std::string_view
 
 }  // namespace
 
-kavel::Result<std::string_view> verified_installer(std::string_view file, std::string_view trust_key_hex) {
-    if (trust_key_hex.empty()) return kavel::fail("untrusted installer: no update key in this build");
-    auto key = key_from_hex(trust_key_hex);
-    if (!key) return kavel::fail("untrusted installer: bad update key");
-    if (file.size() <= kUpdateSignatureSize) return kavel::fail("untrusted installer: no signature");
+void InstallerVerifier::Free::operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+void InstallerVerifier::Free::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 
-    std::string_view installer = file.substr(0, file.size() - kUpdateSignatureSize);
-    std::string_view signature = file.substr(installer.size());
-    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key->data(), key->size()));
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!pkey || !ctx) return kavel::fail("untrusted installer: bad update key");
-    // Ed25519 signs the message itself, so there is no digest to name.
-    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
+InstallerVerifier::InstallerVerifier(std::unique_ptr<EVP_PKEY, Free> key, std::unique_ptr<EVP_MD_CTX, Free> digest)
+    : key_(std::move(key)), digest_(std::move(digest)) {}
+
+kavel::Result<InstallerVerifier> InstallerVerifier::for_key(std::string_view trust_key_hex) {
+    if (trust_key_hex.empty()) return kavel::fail("untrusted installer: no update key in this build");
+    auto raw = key_from_hex(trust_key_hex);
+    if (!raw) return kavel::fail("untrusted installer: bad update key");
+    std::unique_ptr<EVP_PKEY, Free> key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw->data(), raw->size()));
+    std::unique_ptr<EVP_MD_CTX, Free> digest(EVP_MD_CTX_new());
+    if (!key || !digest || EVP_DigestInit_ex(digest.get(), EVP_sha512(), nullptr) != 1) {
         ERR_clear_error();
         return kavel::fail("untrusted installer: bad update key");
     }
-    int verdict = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                                   signature.size(), reinterpret_cast<const unsigned char*>(installer.data()),
-                                   installer.size());
+    return InstallerVerifier(std::move(key), std::move(digest));
+}
+
+void InstallerVerifier::add(std::span<const unsigned char> bytes) {
+    if (EVP_DigestUpdate(digest_.get(), bytes.data(), bytes.size()) != 1) digest_failed_ = true;
+}
+
+kavel::Status InstallerVerifier::verify(std::span<const unsigned char, kUpdateSignatureSize> signature) {
+    InstallerDigest digest{};
+    unsigned int digest_size = 0;
+    if (digest_failed_ || EVP_DigestFinal_ex(digest_.get(), digest.data(), &digest_size) != 1 ||
+        digest_size != digest.size()) {
+        ERR_clear_error();
+        return kavel::fail("untrusted installer: cannot compute its digest");
+    }
+    std::string message = installer_signed_message(digest);
+    std::unique_ptr<EVP_MD_CTX, Free> ctx(EVP_MD_CTX_new());
+    // Ed25519 signs the message itself, so there is no digest to name here.
+    bool good = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) == 1 &&
+                EVP_DigestVerify(ctx.get(), signature.data(), signature.size(),
+                                 reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
     // A refusal leaves entries in this thread's OpenSSL error queue, which
     // other users of OpenSSL on the thread must not mistake for their own.
     ERR_clear_error();
-    if (verdict != 1) return kavel::fail("untrusted installer: bad signature");
-    return installer;
+    if (!good) return kavel::fail("untrusted installer: bad signature");
+    return {};
 }
 
 }  // namespace kavel::shell

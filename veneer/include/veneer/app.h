@@ -39,6 +39,8 @@ public:
     // Sends an event to every listening page of every window and to every
     // native listener.
     void emit(std::string_view event, const Json& payload) const;
+    // The same; pages get the payload's members in the order given.
+    void emit(std::string_view event, const OrderedJson& payload) const;
     // Sends it only to the pages of the windows labelled `target`.
     void emit_to(std::string_view target, std::string_view event, const Json& payload) const;
     ListenerId listen(std::string event, std::function<void(const Json&)> fn) const;

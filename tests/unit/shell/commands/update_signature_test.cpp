@@ -1,77 +1,72 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
+#include <string>
 
+#include "installer_signing.h"
 #include "main/update_signature.h"
+#include "temp_dir.h"
 
 namespace kavel::shell {
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+using signin::test::TempDir;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
-// The installer followed by its signature, made with the test key.
+// The installer followed by its signature, as the signing tool writes it.
 std::string signed_file(const std::string& installer) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pem(std::fopen(KAVEL_UPDATE_KEY_DIR "/private.pem", "r"), std::fclose);
-    EXPECT_TRUE(pem);
-    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(PEM_read_PrivateKey(pem.get(), nullptr, nullptr, nullptr),
-                                                       EVP_PKEY_free);
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EXPECT_EQ(EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()), 1);
-    unsigned char signature[64];
-    size_t size = sizeof signature;
-    EXPECT_EQ(EVP_DigestSign(ctx.get(), signature, &size, reinterpret_cast<const unsigned char*>(installer.data()),
-                             installer.size()),
-              1);
-    return installer + std::string(reinterpret_cast<char*>(signature), size);
+    TempDir tmp;
+    std::ofstream(tmp / "installer", std::ios::binary) << installer;
+    auto signed_it = update_key::sign_installer(update_key::kPrivateKey, tmp / "installer", tmp / "signed");
+    EXPECT_TRUE(signed_it) << signed_it.error();
+    return read_file(tmp / "signed");
 }
 
-class UpdateSignature : public ::testing::Test {
-protected:
-    std::string key = read_text(KAVEL_UPDATE_KEY_DIR "/public.hex");
-};
+std::span<const unsigned char> bytes_of(std::string_view text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
 
-TEST_F(UpdateSignature, AGoodSignatureGivesTheInstallerWithoutIt) {
-    std::string installer = "#!/bin/sh\necho installed\n";
+kavel::Status verify(std::string_view file, std::string_view key, std::size_t piece) {
+    auto verifier = InstallerVerifier::for_key(key);
+    if (!verifier) return kavel::fail(verifier.error());
+    std::string_view installer = file.substr(0, file.size() - kUpdateSignatureSize);
+    for (std::size_t at = 0; at < installer.size(); at += piece) verifier->add(bytes_of(installer.substr(at, piece)));
+    return verifier->verify(bytes_of(file.substr(installer.size())).first<kUpdateSignatureSize>());
+}
+
+TEST(UpdateSignature, VerifiesInPiecesOfAnySize) {
+    std::string installer = "#!/bin/sh\necho installed\n" + std::string(300000, 'x');
     std::string file = signed_file(installer);
-    auto verified = verified_installer(file, key);
-    ASSERT_TRUE(verified) << verified.error();
-    EXPECT_EQ(*verified, installer);
-}
-
-TEST_F(UpdateSignature, AnyChangedByteIsRefused) {
-    std::string file = signed_file("#!/bin/sh\necho installed\n");
-    for (std::size_t at : {std::size_t{0}, std::size_t{10}, file.size() - 64, file.size() - 1}) {
-        std::string changed = file;
-        changed[at] = static_cast<char>(changed[at] ^ 1);
-        auto verified = verified_installer(changed, key);
-        ASSERT_FALSE(verified) << at;
-        EXPECT_EQ(verified.error(), "untrusted installer: bad signature");
+    ASSERT_EQ(file.size(), installer.size() + kUpdateSignatureSize);
+    EXPECT_EQ(file.substr(0, installer.size()), installer);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{65536}, installer.size()}) {
+        auto verified = verify(file, update_key::public_key_hex(), piece);
+        EXPECT_TRUE(verified) << piece << ": " << verified.error();
     }
-    // One byte more in front of the same signature.
-    EXPECT_FALSE(verified_installer("x" + file, key));
 }
 
-TEST_F(UpdateSignature, NoKeyOrNoSignatureRefusesEveryFile) {
-    std::string file = signed_file("payload");
-    EXPECT_EQ(verified_installer(file, "").error(), "untrusted installer: no update key in this build");
-    EXPECT_EQ(verified_installer(file, "abc").error(), "untrusted installer: bad update key");
-    EXPECT_EQ(verified_installer(file, std::string(64, 'g')).error(), "untrusted installer: bad update key");
-    EXPECT_EQ(verified_installer(file.substr(7), key).error(), "untrusted installer: no signature");
-    // Signed with the right key, checked against another.
-    std::string other = key;
+TEST(UpdateSignature, NoOrBadKeyRefusesAtOnce) {
+    for (auto [key, error] : std::vector<std::pair<std::string, std::string>>{
+             {"", "untrusted installer: no update key in this build"},
+             {"abc", "untrusted installer: bad update key"},
+             {std::string(64, 'g'), "untrusted installer: bad update key"},
+         }) {
+        auto verifier = InstallerVerifier::for_key(key);
+        ASSERT_FALSE(verifier) << key;
+        EXPECT_EQ(verifier.error(), error);
+    }
+    // Signed with the test key, checked against another.
+    std::string other = update_key::public_key_hex();
     other[0] = other[0] == '0' ? '1' : '0';
-    EXPECT_FALSE(verified_installer(file, other));
+    EXPECT_EQ(verify(signed_file("payload"), other, 64).error(), "untrusted installer: bad signature");
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "update_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <vector>
+
+#include <kavel/unique_fd.h>
+
+#include "child_process.h"
+#include "fd_io.h"
+#include "update_signature.h"
+
+namespace kavel::shell {
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+
+// The copy while it is made: removed with its folder unless kept, so that a
+// refused installer leaves nothing that looks verified.
+class PendingCopy {
+public:
+    PendingCopy(const UpdateFolder& parent, UpdateFolder folder, std::filesystem::path name)
+        : parent_(parent), folder_(std::move(folder)), name_(std::move(name)) {}
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
+    ~PendingCopy() {
+        if (kept_) return;
+        (void)::unlinkat(folder_.fd(), name_.c_str(), 0);
+        (void)::unlinkat(parent_.fd(), folder_.path().filename().c_str(), AT_REMOVEDIR);
+    }
+
+    int folder_fd() const { return folder_.fd(); }
+    std::filesystem::path keep() {
+        kept_ = true;
+        return folder_.path() / name_;
+    }
+
+private:
+    const UpdateFolder& parent_;
+    UpdateFolder folder_;
+    std::filesystem::path name_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+kavel::Result<std::filesystem::path> copy_verified_installer(const UpdateFolder& folder,
+                                                             const std::filesystem::path& name, std::uint64_t size,
+                                                             InstallerKind kind, std::string_view trust_key_hex) {
+    auto verifier = InstallerVerifier::for_key(trust_key_hex);
+    if (!verifier) return kavel::fail(verifier.error());
+    if (size <= kUpdateSignatureSize) return kavel::fail("untrusted installer: no signature");
+    kavel::UniqueFd source(::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!source) return kavel::fail(os_error_text(errno));
+
+    auto private_folder = folder.make_private_folder();
+    if (!private_folder) return kavel::fail(private_folder.error());
+    PendingCopy copy(folder, std::move(*private_folder), name);
+    mode_t mode = kind == InstallerKind::AppImage ? 0755 : 0644;
+    kavel::UniqueFd target(
+        ::openat(copy.folder_fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!target) return kavel::fail(os_error_text(errno));
+
+    std::vector<unsigned char> buffer(kBufferSize);
+    for (std::uint64_t left = size - kUpdateSignatureSize; left > 0;) {
+        std::span<unsigned char> piece(buffer.data(),
+                                       static_cast<std::size_t>(std::min<std::uint64_t>(left, kBufferSize)));
+        auto read = read_full(source.get(), piece);
+        if (!read) return kavel::fail(read.error());
+        if (*read < piece.size()) return kavel::fail("incomplete download");
+        verifier->add(piece);
+        auto wrote = write_all(target.get(), piece);
+        if (!wrote) return kavel::fail(wrote.error());
+        left -= piece.size();
+    }
+    std::array<unsigned char, kUpdateSignatureSize> signature{};
+    auto read = read_full(source.get(), signature);
+    if (!read) return kavel::fail(read.error());
+    if (*read < signature.size()) return kavel::fail("incomplete download");
+    auto verified = verifier->verify(signature);
+    if (!verified) return kavel::fail(verified.error());
+
+    // The mode asked for at creation is cut by the file-creation mask.
+    if (kind == InstallerKind::AppImage) (void)::fchmod(target.get(), 0755);
+    if (::close(target.release()) != 0) return kavel::fail(os_error_text(errno));
+    return copy.keep();
+}
+
+}  // namespace kavel::shell
