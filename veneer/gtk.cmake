@@ -38,6 +38,7 @@ add_library(veneer STATIC
   src/plugins/window_plugin.cpp
   src/router.cpp
   src/window.cpp
+  src/window_placement.cpp
   src/window_builder.cpp
   ${embedded}
 )

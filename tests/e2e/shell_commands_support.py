@@ -110,6 +110,29 @@ def geometry(window):
     return (int(found.group(1)), int(found.group(2))) if found else None
 
 
+def frame(window):
+    """The window's outer rectangle on the screen, the window manager's frame
+    included: (x, y, width, height)."""
+    info = x("xwininfo", "-id", window)
+    numbers = [int(re.search(pattern + r":\s+(-?\d+)", info).group(1))
+               for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+    extents = x("xprop", "-id", window, "_NET_FRAME_EXTENTS")
+    left, right, top, bottom = (map(int, re.findall(r"\d+", extents.split("=", 1)[1])) if "=" in extents
+                                else (0, 0, 0, 0))
+    inner_x, inner_y, width, height = numbers
+    return inner_x - left, inner_y - top, width + left + right, height + top + bottom
+
+
+def centre(rect):
+    x_, y_, width, height = rect
+    return x_ + width / 2, y_ + height / 2
+
+
+def screen_size():
+    info = x("xwininfo", "-root")
+    return tuple(int(re.search(name + r":\s+(\d+)", info).group(1)) for name in ("Width", "Height"))
+
+
 def wm_state(window):
     return x("xprop", "-id", window, "_NET_WM_STATE")
 

@@ -11,8 +11,8 @@ import time
 import unittest
 
 from harness import PANEL, PlatformTest
-from shell_commands_support import (SHELL, Conversation, decorated, geometry, panel, shell_env, signed_installer,
-                                    window_name, windows_of, wm_state)
+from shell_commands_support import (SHELL, Conversation, centre, decorated, frame, geometry, panel, screen_size,
+                                    shell_env, signed_installer, window_name, windows_of, wm_state)
 
 NOBODY = 65534
 
@@ -93,11 +93,13 @@ class WindowControlTest(ShellTest):
         program, talk = self.run_shell("cmd-window-ctl", """
         const ctl = (args) => kvTest.invoke('kavel_window_ctl', args);
         for (const [name, args] of [
-            ['size', {op: 'size', width: 900, height: 5000}],
+            ['size', {op: 'size', width: 800, height: 600}],
             ['maximize', {op: 'maximize'}],
             ['fullscreen', {op: 'fullscreen'}],
+            ['odd size', {op: 'size', width: 641.4, height: 479}],
             ['frameless', {op: 'frameless'}],
             ['resize', {op: 'size'}],
+            ['tall', {op: 'size', width: 900, height: 5000}],
             ['framed', {op: 'framed'}],
             ['refused', {op: 'Size'}],
             ['badwidth', {op: 'close', width: '1'}],
@@ -110,24 +112,41 @@ class WindowControlTest(ShellTest):
         window = self.poll(lambda: windows_of(program.process.pid), timeout=20)
         self.assertEqual(len(window), 1)
         window = window[0]
+        middle = tuple(side / 2 for side in screen_size())
 
         def do(name):
             talk.go(name)
             return talk.result(name)["answer"]
 
+        def sized_and_centred(size):
+            """Neither maximised nor full screen, `size` inside, and the whole
+            window (frame included) in the middle of the screen; odd sizes
+            leave half a pixel."""
+            def settled():
+                state = wm_state(window)
+                if "MAXIMIZED" in state or "FULLSCREEN" in state or geometry(window) != size:
+                    return False
+                return all(abs(a - b) <= 0.5 for a, b in zip(centre(frame(window)), middle))
+            return self.poll(settled)
+
+        # From the maximised start: centred by the new size, not the old one.
         self.assertEqual(do("size"), {"ok": True, "value": None})
-        # Not maximised any more, and as large as the screen allows of 900 x 4320.
-        self.assertTrue(self.poll(lambda: "MAXIMIZED" not in wm_state(window) and geometry(window)[0] == 900))
+        self.assertTrue(sized_and_centred((800, 600)), (wm_state(window), frame(window)))
         self.assertEqual(do("maximize"), {"ok": True, "value": None})
         self.assertTrue(self.poll(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in wm_state(window)))
         self.assertEqual(do("fullscreen"), {"ok": True, "value": None})
         self.assertTrue(self.poll(lambda: "_NET_WM_STATE_FULLSCREEN" in wm_state(window)))
+        self.assertEqual(do("odd size"), {"ok": True, "value": None})
+        self.assertTrue(sized_and_centred((641, 479)), (wm_state(window), frame(window)))
         self.assertEqual(do("frameless"), {"ok": True, "value": None})
         self.assertTrue(self.poll(lambda: not decorated(window)))
         # Without a frame the default 1280 x 800 fits the test screen exactly.
         self.assertEqual(do("resize"), {"ok": True, "value": None})
-        self.assertTrue(self.poll(lambda: "FULLSCREEN" not in wm_state(window) and "MAXIMIZED" not in wm_state(window)
-                                  and geometry(window) == (1280, 800)), (wm_state(window), geometry(window)))
+        self.assertTrue(sized_and_centred((1280, 800)), (wm_state(window), frame(window)))
+        # Taller than the screen: centred across, its top edge kept on the screen.
+        self.assertEqual(do("tall"), {"ok": True, "value": None})
+        self.assertTrue(self.poll(lambda: geometry(window) == (900, 4320) and frame(window)[1] == 0
+                                  and centre(frame(window))[0] == middle[0]), frame(window))
         self.assertEqual(do("framed"), {"ok": True, "value": None})
         self.assertTrue(self.poll(lambda: decorated(window)))
         self.assertEqual(do("refused"), {"ok": False, "error": "kavel_window_ctl: unknown op"})

@@ -2,9 +2,8 @@
 // window or the loop is gone.
 #include <veneer/window.h>
 
-#include <cmath>
-
 #include "app_state.h"
+#include "window_placement.h"
 #include "window_state.h"
 
 namespace veneer {
@@ -60,8 +59,6 @@ kavel::Result<T> query(const std::shared_ptr<WindowState>& state, std::function<
     return state->on_main<T>([fn = std::move(fn)](WindowState& w) -> kavel::Result<T> { return fn(w); });
 }
 
-int to_pixels(double logical) { return std::max(1, static_cast<int>(std::lround(logical))); }
-
 }  // namespace
 
 Window::Window(std::shared_ptr<detail::WindowState> state) : state_(std::move(state)) {}
@@ -110,23 +107,18 @@ kavel::Status Window::toggle_maximize() const {
 
 kavel::Status Window::set_inner_size(Size logical) const {
     return act(state_, [logical](WindowState& w) {
-        gtk_window_resize(w.window, to_pixels(logical.width), to_pixels(logical.height));
+        gtk_window_resize(w.window, detail::to_pixels(logical.width), detail::to_pixels(logical.height));
     });
 }
 
 kavel::Status Window::center() const {
-    return act(state_, [](WindowState& w) {
-        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w.window));
-        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
-        GdkMonitor* monitor = gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
-                                         : gdk_display_get_primary_monitor(display);
-        if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-        if (!monitor) return;
-        GdkRectangle area;
-        gdk_monitor_get_workarea(monitor, &area);
-        int width = 0, height = 0;
-        gtk_window_get_size(w.window, &width, &height);
-        gtk_window_move(w.window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    return act(state_, [](WindowState& w) { detail::centre(w); });
+}
+
+kavel::Status Window::resize_centered(Size logical, std::function<void(kavel::Status)> done) const {
+    auto state = state_;
+    return act(state_, [state, logical, done = std::move(done)](WindowState&) {
+        detail::resize_and_centre(state, logical, done);
     });
 }
 

@@ -188,6 +188,7 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
     state->webview = webview;
     state->minimizable = s.minimizable;
     state->maximizable = s.maximizable;
+    state->min_inner = s.min_inner;
     if (app.gtk_app) gtk_application_add_window(app.gtk_app, window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -29,6 +30,7 @@ struct WindowState {
     // As built: the window manager's functions cannot be read back.
     bool minimizable = true;
     bool maximizable = true;
+    std::optional<Size> min_inner;
     Size last_size{};
     Position last_position{};
     std::map<ListenerId, std::function<void(const WindowEvent&)>> listeners;

@@ -1,8 +1,5 @@
 #include "window_ctl_command.h"
 
-#include <chrono>
-#include <thread>
-
 #include <veneer/args.h>
 
 #include "command_bodies.h"
@@ -10,49 +7,43 @@
 namespace kavel::shell {
 namespace {
 
-// Leaving full screen or maximised state is only asked of the window
-// manager, which later restores the window's earlier size; a size set before
-// that would be overwritten. Waits, briefly, until the window has left both.
-void await_normal_state(const veneer::Window& window) {
-    using namespace std::chrono_literals;
-    auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto fullscreen = window.is_fullscreen();
-        auto maximized = window.is_maximized();
-        if (!fullscreen || !maximized || (!*fullscreen && !*maximized)) return;
-        std::this_thread::sleep_for(10ms);
-    }
+void answer(const veneer::Responder& responder, const kavel::Status& done) {
+    if (done)
+        responder.resolve(nullptr);
+    else
+        responder.reject(done.error());
 }
 
-kavel::Status apply(const veneer::Window& window, WindowOp op, std::optional<double> width,
-                    std::optional<double> height) {
+// "size" is answered when the framework has sized and centred the window,
+// which may wait on the main loop for the window manager; no task thread
+// waits with it.
+void size_and_centre(const veneer::Window& window, veneer::Size size, const veneer::Responder& responder) {
+    // Leaving full screen or maximised state may fail on a window in
+    // neither; only the size itself must take.
+    (void)window.set_fullscreen(false);
+    (void)window.unmaximize();
+    auto started = window.resize_centered(size, [responder](kavel::Status sized) { answer(responder, sized); });
+    if (!started) answer(responder, started);
+}
+
+void apply(const veneer::Window& window, WindowOp op, veneer::Size size, const veneer::Responder& responder) {
     switch (op) {
-        case WindowOp::Size: {
-            // Leaving full screen or maximised state may fail on a window in
-            // neither; only the size itself must take.
-            (void)window.set_fullscreen(false);
-            (void)window.unmaximize();
-            await_normal_state(window);
-            auto sized = window.set_inner_size(bounded_size(width, height, kWindowCtlBounds));
-            if (!sized) return sized;
-            (void)window.center();
-            return {};
-        }
+        case WindowOp::Size:
+            return size_and_centre(window, size, responder);
         case WindowOp::Close:
-            return window.close();
+            return answer(responder, window.close());
         case WindowOp::Front:
             (void)window.show();
-            return window.focus();
+            return answer(responder, window.focus());
         case WindowOp::Framed:
-            return window.set_decorations(true);
+            return answer(responder, window.set_decorations(true));
         case WindowOp::Frameless:
-            return window.set_decorations(false);
+            return answer(responder, window.set_decorations(false));
         case WindowOp::Maximize:
-            return window.maximize();
+            return answer(responder, window.maximize());
         case WindowOp::Fullscreen:
-            return window.set_fullscreen(true);
+            return answer(responder, window.set_fullscreen(true));
     }
-    return {};
 }
 
 }  // namespace
@@ -78,9 +69,7 @@ veneer::Task<void> kavel_window_ctl(veneer::Invoke call, veneer::AppHandle) {
 
     auto parsed = parse_window_op(*op);
     if (!parsed) co_return call.responder.reject("kavel_window_ctl: unknown op");
-    auto done = apply(call.window, *parsed, *width, *height);
-    if (!done) co_return call.responder.reject(done.error());
-    call.responder.resolve(nullptr);
+    apply(call.window, *parsed, bounded_size(*width, *height, kWindowCtlBounds), call.responder);
 }
 
 }  // namespace kavel::shell

@@ -65,7 +65,15 @@ public:
     kavel::Status unmaximize() const;
     kavel::Status toggle_maximize() const;
     kavel::Status set_inner_size(Size logical) const;
+    // Centres the window, frame included, on its monitor's work area.
     kavel::Status center() const;
+    // Sets the inner size and centres the window by that size in one step:
+    // GTK reports a new size only once the window manager has answered, so
+    // centring later would go by the old one. A window still in full screen
+    // or maximised state is waited for on the main loop first, a second at
+    // most (leaving them is only asked of the window manager). `done` runs on
+    // the main thread with the outcome; never when this returns a failure.
+    kavel::Status resize_centered(Size logical, std::function<void(kavel::Status)> done) const;
     kavel::Status close() const;
     kavel::Status set_decorations(bool on) const;
 
