@@ -102,22 +102,36 @@ class PluginsTest(PlatformTest):
         self.assertEqual(results["app config"], ok(config + "/localhost.kavel.testapp/b"))
         self.assertEqual(results["size"], ok({"width": 900, "height": 600}))
 
-    def test_maximise_toggle_switches_the_window_both_ways(self):
-        results = self.run_app("""
-            const until = async (want) => {
-                for (let i = 0; i < 50; i++) {
-                    if ((await kvTest.invoke('plugin:window|is_maximized', {})).value === want) return want;
+    def test_maximise_toggle_switches_the_calling_window_both_ways(self):
+        # A second window's page names the first: the toggle still acts on
+        # its own window alone.
+        self.platform.scenario(PRELUDE + """
+            await call('other toggle', 'plugin:window|internal_toggle_maximize', {label: 'main'});
+        """, name="toggle-other")
+        other = json.dumps(PANEL + "?scenario=toggle-other")
+        results = self.run_app(f"""
+            const until = async (label, want) => {{
+                for (let i = 0; i < 50; i++) {{
+                    if ((await kvTest.invoke('plugin:window|is_maximized', {{label}})).value === want) return want;
                     await kvTest.sleep(100);
-                }
+                }}
                 return !want;
-            };
-            await call('before', 'plugin:window|is_maximized', {});
-            await call('toggle', 'plugin:window|internal_toggle_maximize', {});
-            await kvTest.report('maximized', {value: await until(true)});
-            await call('toggle back', 'plugin:window|internal_toggle_maximize', {label: 'main'});
-            await kvTest.report('restored', {value: !(await until(false))});
+            }};
+            await call('before', 'plugin:window|is_maximized', {{}});
+            await call('open', 'open_window', {{label: 'private-x', url: {other}}});
+            await kvTest.report('other maximized', {{value: await until('private-x', true)}});
+            await kvTest.sleep(300);
+            await call('main after other', 'plugin:window|is_maximized', {{}});
+            await call('toggle', 'plugin:window|internal_toggle_maximize', {{}});
+            await kvTest.report('maximized', {{value: await until('main', true)}});
+            await call('toggle back', 'plugin:window|internal_toggle_maximize', {{}});
+            await kvTest.report('restored', {{value: !(await until('main', false))}});
         """)
         self.assertEqual(results["before"], ok(False))
+        self.assertEqual(results["open"], ok(None))
+        self.assertEqual(results["other toggle"], ok(None))
+        self.assertEqual(results["other maximized"], {"value": True})
+        self.assertEqual(results["main after other"], ok(False))
         self.assertEqual(results["toggle"], ok(None))
         self.assertEqual(results["maximized"], {"value": True})
         self.assertEqual(results["restored"], {"value": True})

@@ -97,13 +97,21 @@ args::Arg<std::vector<std::uint8_t>> required_byte_list(const Invoke& call, std:
     return kavel::fail(arg_error(call, key, "invalid type, expected a sequence of u8"));
 }
 
+std::shared_ptr<WindowState> calling_window(const Invoke& call, AppHandle& app) {
+    // By identity: a window built later under the same label is another one.
+    auto window = app.internals().find_window(call.window.label());
+    return window && window->window && Window(window) == call.window ? window : nullptr;
+}
+
 args::Arg<std::shared_ptr<WindowState>> target_window(const Invoke& call, AppHandle& app) {
     auto label = args::optional_text(call, "label");
     if (!label) return kavel::fail(label.error());
     const std::string& wanted = label->value_or(call.window.label());
     auto window = app.internals().find_window(wanted);
-    if (!window || !window->window) return kavel::fail("window `" + wanted + "` not found");
+    if (!window || !window->window) return kavel::fail(window_not_found(wanted));
     return window;
 }
+
+std::string window_not_found(std::string_view label) { return "window `" + std::string(label) + "` not found"; }
 
 }  // namespace veneer::detail

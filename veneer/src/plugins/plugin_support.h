@@ -53,5 +53,9 @@ args::Arg<std::vector<std::uint8_t>> required_byte_list(const Invoke& call, std:
 // The window that a query is about: the one its optional "label" names, or
 // the calling window.
 args::Arg<std::shared_ptr<WindowState>> target_window(const Invoke& call, AppHandle& app);
+// The window whose page made the call, for commands that change a window:
+// a page changes only its own. Null once that window is closed.
+std::shared_ptr<WindowState> calling_window(const Invoke& call, AppHandle& app);
+std::string window_not_found(std::string_view label);
 
 }  // namespace veneer::detail

@@ -1,7 +1,8 @@
 // "plugin:window|...": read-only queries of windows and monitors, and the
-// maximise toggle that drag regions send. Sizes and positions are physical
-// pixels (logical ones times the scale factor). The mobile-only queries
-// activity_name and scene_identifier are not carried out.
+// maximise toggle that drag regions send, which acts on the calling window
+// alone. Sizes and positions are physical pixels (logical ones times the
+// scale factor). The mobile-only queries activity_name and scene_identifier
+// are not carried out.
 #include "core_plugins.h"
 #include "plugin_support.h"
 
@@ -167,9 +168,9 @@ std::unique_ptr<Plugin> make_window_plugin() {
              return labels;
          }},
         {"internal_toggle_maximize", [](Invoke& call, AppHandle& app) -> Answer {
-             auto window = target_window(call, app);
-             if (!window) return kavel::fail(window.error());
-             WindowState& w = **window;
+             auto window = calling_window(call, app);
+             if (!window) return kavel::fail(window_not_found(call.window.label()));
+             WindowState& w = *window;
              if (!w.maximizable || !gtk_window_get_resizable(w.window)) return Json(nullptr);
              if (gtk_window_is_maximized(w.window))
                  gtk_window_unmaximize(w.window);
