@@ -12,7 +12,7 @@ import unittest
 
 from harness import PANEL, PlatformTest
 from shell_commands_support import (SHELL, Conversation, centre, decorated, frame, geometry, panel, screen_size,
-                                    shell_env, signed_installer, window_name, windows_of, wm_state)
+                                    shell_env, signed_installer, window_name, windows_of, wm_state, x as run_x)
 
 NOBODY = 65534
 
@@ -155,6 +155,57 @@ class WindowControlTest(ShellTest):
         talk.go("close")
         # Closing the only window ends the program.
         self.assertEqual(program.wait(timeout=20), 0)
+
+    def test_drag_region_toggles_maximise_on_a_double_press_and_never_moves_the_window(self):
+        program, talk = self.run_shell("cmd-drag-region", """
+        document.body.insertAdjacentHTML('beforeend',
+            '<div id="bar" data-veneer-drag-region style="position:fixed;left:0;top:0;width:400px;height:60px"></div>' +
+            '<div id="plain" style="position:fixed;left:0;top:100px;width:400px;height:60px"></div>');
+        const presses = [];
+        window.addEventListener('mousedown', (e) => presses.push([e.target.id, e.button, e.detail]));
+        await tell('ready', {});
+        for (const name of ['plain', 'other button', 'double', 'drag', 'double again']) {
+            await step(name);
+            await tell(name, {presses: presses.splice(0)});
+        }
+        """)
+        window = self.poll(lambda: windows_of(program.process.pid), timeout=20)[0]
+        talk.result("ready")
+        self.assertIn("_NET_WM_STATE_MAXIMIZED_HORZ", wm_state(window))
+
+        bar, plain = ("200", "30"), ("200", "130")
+
+        def press(name, at, *actions, settled=None):
+            """Presses at a point of the window; once settled() holds (or after
+            half a second), the presses that the page saw. Presses closer
+            together than the double-click time would count on from the last
+            ones."""
+            time.sleep(0.6)
+            run_x("xdotool", "mousemove", "--window", window, *at, *actions)
+            if settled:
+                self.assertTrue(self.poll(settled), (name, wm_state(window)))
+            else:
+                time.sleep(0.5)
+            talk.go(name)
+            return talk.result(name)["presses"]
+
+        double = ("click", "--repeat", "2", "--delay", "80")
+        maximized = lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in wm_state(window)
+        # Presses elsewhere and with another button send nothing.
+        self.assertEqual(press("plain", plain, *double, "1"), [["plain", 0, 1], ["plain", 0, 2]])
+        self.assertEqual(press("other button", bar, *double, "2"), [["bar", 1, 1], ["bar", 1, 2]])
+        self.assertTrue(maximized())
+        self.assertEqual(press("double", bar, *double, "1", settled=lambda: not maximized()),
+                         [["bar", 0, 1], ["bar", 0, 2]])
+        # A single press asks to move the window, which is refused: pressing
+        # and dragging leaves the window where it is.
+        before = frame(window)
+        self.assertEqual(press("drag", bar, "mousedown", "1", "mousemove_relative", "--sync", "150", "100",
+                               "mouseup", "1"), [["bar", 0, 1]])
+        self.assertEqual(frame(window), before)
+        self.assertFalse(maximized())
+        self.assertEqual(press("double again", bar, *double, "1", settled=maximized),
+                         [["bar", 0, 1], ["bar", 0, 2]])
 
 
 class SecondaryWindowTest(ShellTest):

@@ -80,6 +80,17 @@
     return () => unlisten(event, id);
   };
 
+  // Drag regions: a press of the primary button on an element marked
+  // data-veneer-drag-region asks to move the window, a double press toggles
+  // maximise. Whether either is carried out is the application's access
+  // table's to decide; a refusal is no error of the page's.
+  window.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    if (!event.target.hasAttribute('data-veneer-drag-region')) return;
+    const cmd = { 1: 'plugin:window|start_dragging', 2: 'plugin:window|internal_toggle_maximize' }[event.detail];
+    if (cmd) invoke(cmd).catch(() => {});
+  });
+
   const emit = (event, payload) => invoke('plugin:event|emit', { event, payload });
   const emitTo = (target, event, payload) => invoke('plugin:event|emit_to', { target, event, payload });
 
