@@ -281,6 +281,54 @@ class SignOutWatch(ShellSigninTest):
         time.sleep(3.5)
         self.assertEqual(program.output().count(WATCH_LINE), 1)
 
+    def test_while_the_watch_reloads_the_window_the_page_still_shown_is_judged_by_its_own_address(self):
+        # The main window has left for another host. The watch (every 1.5 s)
+        # reloads the start address, which the platform answers after 3.5 s
+        # with "no content": WebKit reports the panel address at once, but the
+        # foreign page stays and keeps asking. It cannot reach the network
+        # while the window loads, so it reports once the load has been given
+        # up. WebKit remembers a refused position for the document, so the
+        # position is asked for once, 2.5 s in, while the reload is surely on
+        # its way.
+        self.platform.scenario(PRELUDE + """
+            await kvTest.report('foreign-ready', {});
+            const seen = {gate: new Set(), state: new Set(), position: new Set()};
+            const text = (outcome) => outcome.ok ? 'admitted' : outcome.error;
+            const begun = Date.now();
+            for (let asked = false; Date.now() < begun + 6500; await kvTest.sleep(50)) {
+                seen.gate.add(text(await kvTest.invoke('kavel_gate_open', {})));
+                seen.state.add(text(await kvTest.invoke('kavel_signin_state', {})));
+                if (asked || Date.now() < begun + 2500) continue;
+                asked = true;
+                // A granted position without a location service still ends in an
+                // error, but never in PERMISSION_DENIED (code 1).
+                seen.position.add(await new Promise((resolve) => navigator.geolocation.getCurrentPosition(
+                    () => resolve('granted'), (e) => resolve(e.code === 1 ? 'denied' : 'granted'), {timeout: 1000})));
+            }
+            await kvTest.report('foreign-during', Object.fromEntries(
+                Object.entries(seen).map(([kind, outcomes]) => [kind, [...outcomes]])));
+        """, name="foreign")
+        start = self.tagged(BUILTIN + "&scenario=away")
+        self.run_shell(start, scenario=("away", f"""
+            if (await once('away-started'))
+                location.href = 'https://cdn.kavel.localhost:8443/app/ventaro-lisk?scenario=foreign&{self.tag}';
+            else
+                await call('back', 'kavel_signin_state');
+        """))
+        self.platform.wait_result("foreign-ready", timeout=30)
+        self.platform.request("POST", "/__control/fault", {"path": "/app/ventaro-lisk", "delay_ms": 3500,
+                                                            "status": 204, "body": "", "times": 1})
+        marker = int(time.time() * 1000)
+        self.dir.write_marker(marker)
+        during = self.platform.wait_result("foreign-during", timeout=30)
+        panel_host = [r for r in self.panel_requests() if r["host"] == "app.kavel.localhost"]
+        self.assertEqual(len(panel_host), 2, "the watch's reload was asked for")
+        self.assertEqual(during, {"name": "foreign-during", "gate": ["gate: not the application's own page"],
+                                  "state": ["no"], "position": ["denied"]})
+        # The next reload arrives: the panel page is the panel's own again.
+        self.dir.write_marker(marker + 1)
+        self.assertEqual(self.platform.wait_result("back", timeout=30)["value"], {"signed_in": False})
+
     def test_a_marker_that_is_not_newer_never_acts(self):
         self.dir.write_marker(5000)
         program = self.run_shell(self.start_address)

@@ -1,6 +1,7 @@
 """The framework in a real window: the IPC channel, the access check, events
 and window operations, driven by scenarios on the sample platform's panel page."""
 import os
+import signal
 import unittest
 import urllib.parse
 
@@ -11,6 +12,19 @@ APP = os.environ.get("VENEER_TESTAPP", "veneer_testapp")
 # A scenario runs in the page; `call` reports one invoke's outcome under a name.
 PRELUDE = """
 const call = async (name, cmd, args) => kvTest.report(name, await kvTest.invoke(cmd, args));
+"""
+
+
+# Calls for 4 s and reports what the calls met. The page cannot reach the
+# network while its window loads another page, so it reports at the end.
+CALLS_FOR_A_WHILE = """
+await kvTest.report('ready', {});
+const outcomes = [];
+for (const until = Date.now() + 4000; Date.now() < until; await kvTest.sleep(50))
+    outcomes.push(await kvTest.invoke('echo', {}));
+await kvTest.report('during', {href: location.href, calls: outcomes.length,
+                               admitted: outcomes.filter((o) => o.ok).length,
+                               refusals: [...new Set(outcomes.filter((o) => !o.ok).map((o) => o.error))]});
 """
 
 
@@ -72,6 +86,27 @@ class VeneerTest(PlatformTest):
                 self.assertEqual(echo["error"], "Command echo not allowed by ACL")
                 program.stop()
                 self.programs.remove(program)
+
+    def test_a_page_is_judged_by_the_address_it_is_on_not_the_one_the_window_loads(self):
+        # The native side loads an admitted address, which WebKit reports at
+        # once; the platform answers it only after 2 s, with "no content", so
+        # the foreign page stays and goes on calling all along.
+        foreign = "https://other.localhost:8443/app/ventaro-lisk?scenario=foreign"
+        self.platform.scenario(PRELUDE + CALLS_FOR_A_WHILE, name="foreign")
+        self.platform.scenario(PRELUDE + "await call('arrived', 'echo', {here: true});", name="arrived")
+        program = self.start([APP, "--load-on-signal", PANEL + "?scenario=arrived", foreign])
+        self.platform.wait_result("ready")
+        self.platform.request("POST", "/__control/fault", {"path": "/app/ventaro-lisk", "delay_ms": 2000,
+                                                            "status": 204, "body": "", "times": 1})
+        os.kill(program.process.pid, signal.SIGUSR2)
+        during = self.platform.wait_result("during")
+        loads = self.platform.request("GET", "/__control/requests?path=/app/ventaro-lisk")[1]
+        self.assertEqual([r["host"] for r in loads], ["other.localhost", "app.kavel.localhost"])
+        self.assertEqual((during["href"], during["admitted"], during["refusals"]),
+                         (foreign, 0, ["Command echo not allowed by ACL"]), during)
+        # Once the admitted page has come, it is the one judged.
+        os.kill(program.process.pid, signal.SIGUSR2)
+        self.assertEqual(self.platform.wait_result("arrived"), {"name": "arrived", "ok": True, "value": {"here": True}})
 
     def test_admitted_label_and_deep_host_may_call(self):
         program = self.run_app("await call('echo', 'echo', {x: 1}); await kvTest.report('done', {});",

@@ -120,8 +120,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         return TRUE;
     }
     Invoke call{std::move(message->command), std::move(message->payload), Window(window), responder, {}};
-    const char* uri = webkit_web_view_get_uri(window->webview);
-    route_call(*app, std::move(call), window->origin_for(uri ? uri : ""));
+    route_call(*app, std::move(call), window->page.origin());
     return TRUE;
 }
 

@@ -16,14 +16,6 @@ void WindowState::notify(const WindowEvent& event) {
     for (auto& [id, fn] : listeners_now) fn(event);
 }
 
-const CallOrigin& WindowState::origin_for(std::string_view uri) {
-    if (uri != origin_uri || origin_uri.empty()) {
-        origin_uri.assign(uri);
-        origin = origin_of(uri);
-    }
-    return origin;
-}
-
 template <class T>
 kavel::Result<T> WindowState::on_main(std::function<kavel::Result<T>(WindowState&)> fn) {
     auto app_state = app.lock();
@@ -178,6 +170,10 @@ kavel::Result<std::string> Window::url() const {
         const char* uri = webkit_web_view_get_uri(w.webview);
         return std::string(uri ? uri : "");
     });
+}
+
+kavel::Result<std::string> Window::page_address() const {
+    return query<std::string>(state_, [](WindowState& w) { return w.page.address(); });
 }
 
 kavel::Status Window::navigate(const weburl::Url& address) const {

@@ -133,11 +133,19 @@ void connect_window_signals(const std::shared_ptr<WindowState>& state) {
         w->fullscreen = (e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
         return FALSE;
     }, s);
-    on(s->webview, "load-changed", +[](WebKitWebView*, WebKitLoadEvent event, WindowState* w) {
+    on(s->webview, "load-changed", +[](WebKitWebView* view, WebKitLoadEvent event, WindowState* w) {
+        if (event != WEBKIT_LOAD_COMMITTED) return;
+        const char* uri = webkit_web_view_get_uri(view);
+        w->page.committed(uri ? uri : "");
         // A new document starts with no listeners of its own.
-        if (event == WEBKIT_LOAD_COMMITTED)
-            if (auto app = w->app.lock()) app->events.forget_page(w->label);
+        if (auto app = w->app.lock()) app->events.forget_page(w->label);
     }, s);
+    on(s->webview, "notify::uri", +[](WebKitWebView* view, GParamSpec*, WindowState* w) {
+        const char* uri = webkit_web_view_get_uri(view);
+        w->page.reported(uri ? uri : "");
+    }, s);
+    on(s->webview, "web-process-terminated",
+       +[](WebKitWebView*, WebKitWebProcessTerminationReason, WindowState* w) { w->page.gone(); }, s);
     // The registry's reference keeps the state alive until this runs.
     g_signal_connect_data(
         s->window, "destroy", G_CALLBACK(+[](GtkWidget*, WindowState* w) {

@@ -10,7 +10,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <veneer/acl.h>
+#include <veneer/page_address.h>
 #include <veneer/window.h>
 
 namespace veneer::detail {
@@ -38,11 +38,8 @@ struct WindowState {
 
     void notify(const WindowEvent& event);
 
-    // The origin of the page at `uri`, kept for the next call from the same
-    // address: commands come in runs from one page.
-    const CallOrigin& origin_for(std::string_view uri);
-    std::string origin_uri;
-    CallOrigin origin;
+    // The document the web view shows, kept from WebKit's load signals.
+    PageAddress page;
 
     // Runs `fn` on the main thread while the window exists.
     template <class T>

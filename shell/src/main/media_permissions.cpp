@@ -9,12 +9,15 @@ namespace kavel::shell {
 namespace {
 
 struct PermissionPolicy {
+    veneer::Window window;
     std::optional<std::string> expected_host;
 };
 
-gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, gpointer data) {
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
     const auto* policy = static_cast<const PermissionPolicy*>(data);
-    if (permission_allowed(webkit_web_view_get_uri(webview), policy->expected_host, request))
+    // On the main thread, where the window's page address is read at once.
+    auto page = policy->window.page_address();
+    if (page && permission_allowed(*page, policy->expected_host, request))
         webkit_permission_request_allow(request);
     else
         webkit_permission_request_deny(request);
@@ -45,16 +48,19 @@ std::optional<std::string> expected_host_of(std::string_view address) {
     return std::string(*host);
 }
 
-void connect_permission_handler(WebKitWebView* webview, std::optional<std::string> expected_host) {
-    auto* policy = new PermissionPolicy{std::move(expected_host)};
-    g_signal_connect_data(webview, "permission-request", G_CALLBACK(on_permission_request), policy,
-                          drop_permission_request_closure, GConnectFlags(0));
+kavel::Status connect_permission_handler(const veneer::Window& window, std::optional<std::string> expected_host) {
+    return window.with_webview([window, host = std::move(expected_host)](WebKitWebView* webview) {
+        // The web view's disposal drops the policy, and with it this handle.
+        auto* policy = new PermissionPolicy{window, host};
+        g_signal_connect_data(webview, "permission-request", G_CALLBACK(on_permission_request), policy,
+                              drop_permission_request_closure, GConnectFlags(0));
+    });
 }
 
-bool permission_allowed(const char* current_address, const std::optional<std::string>& expected_host,
+bool permission_allowed(std::string_view page_address, const std::optional<std::string>& expected_host,
                         WebKitPermissionRequest* request) {
-    if (!current_address || !expected_host) return false;
-    auto current = weburl::parse(current_address);
+    if (!expected_host) return false;
+    auto current = weburl::parse(page_address);
     if (!current) return false;
     auto host = current->host_text();
     if (!host || *host != *expected_host) return false;

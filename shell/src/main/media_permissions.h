@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-typedef struct _WebKitWebView WebKitWebView;
+#include <kavel/result.h>
+#include <veneer/window.h>
+
 typedef struct _WebKitPermissionRequest WebKitPermissionRequest;
 
 namespace kavel::shell {
@@ -18,11 +20,13 @@ void enable_webview_media(WebKitWebView* webview);
 // The host of `address` as the URL parser reports it; none without one.
 std::optional<std::string> expected_host_of(std::string_view address);
 
-// Connects the policy to "permission-request" for the web view's lifetime.
-void connect_permission_handler(WebKitWebView* webview, std::optional<std::string> expected_host);
+// Connects the policy to "permission-request" of the window's web view for
+// the web view's lifetime. Each request is judged by the page that made it:
+// the window's page address, not an address the window is still loading.
+kavel::Status connect_permission_handler(const veneer::Window& window, std::optional<std::string> expected_host);
 
-// The decision, for a request arriving while the view shows `current_address`.
-bool permission_allowed(const char* current_address, const std::optional<std::string>& expected_host,
+// The decision, for a request from a page at `page_address` ("" for none).
+bool permission_allowed(std::string_view page_address, const std::optional<std::string>& expected_host,
                         WebKitPermissionRequest* request);
 
 }  // namespace kavel::shell

@@ -5,7 +5,8 @@
 
 namespace kavel::shell {
 
-// Label "main" and a current address that is https on the panel host.
+// Label "main" and a page (the document shown, not an address still being
+// loaded) that is https on the panel host.
 bool is_own_panel_page(const veneer::Window& window);
 
 }  // namespace kavel::shell

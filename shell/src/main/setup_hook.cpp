@@ -72,11 +72,7 @@ kavel::Status setup_main_window(veneer::AppHandle& app, SetupCapture capture) {
     // Both run at once, here on the main thread; a window already gone just
     // skips them.
     (void)window->with_webview(enable_webview_media);
-    if (starts_with_http(start)) {
-        (void)window->with_webview([host = expected_host_of(start)](WebKitWebView* webview) {
-            connect_permission_handler(webview, host);
-        });
-    }
+    if (starts_with_http(start)) (void)connect_permission_handler(*window, expected_host_of(start));
 
     if (shared_signin_enabled()) start_signout_watch(*window, start);
     return {};

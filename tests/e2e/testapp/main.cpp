@@ -3,14 +3,22 @@
 // that exercise the framework's paths (inline, task, worker-thread window
 // operations, native events).
 //
-//   veneer_testapp [--label LABEL] [--app-page] [--page-script] URL
+//   veneer_testapp [--label LABEL] [--app-page] [--page-script] [--load-on-signal ADDRESS] URL
 //
 // --page-script injects the desktop page script after a prefix naming URL as
 // the panel address, and answers the speech probe as available.
+// --load-on-signal makes the native side load ADDRESS into the window on
+// SIGUSR2, as an application's own reset of its window does, while the page
+// there goes on running until the new one commits.
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <veneer/app.h>
 #include <veneer/args.h>
@@ -232,21 +240,28 @@ int main(int argc, char** argv) {
     bool app_page = false;
     bool page_script = false;
     std::string url;
+    std::optional<weburl::Url> load_on_signal;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--label") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--label") && i + 1 < argc) {
             label = argv[++i];
-        else if (!std::strcmp(argv[i], "--app-page"))
+        } else if (!std::strcmp(argv[i], "--load-on-signal") && i + 1 < argc) {
+            auto parsed = weburl::parse(argv[++i]);
+            if (!parsed) return std::fprintf(stderr, "bad --load-on-signal address\n"), 2;
+            load_on_signal = *parsed;
+        } else if (!std::strcmp(argv[i], "--app-page")) {
             app_page = true;
-        else if (!std::strcmp(argv[i], "--page-script"))
+        } else if (!std::strcmp(argv[i], "--page-script")) {
             page_script = true;
-        else
+        } else {
             url = argv[i];
+        }
     }
     veneer::StartPage page = veneer::AppPage{"index.html"};
     if (!app_page) {
         auto parsed = weburl::parse(url);
         if (!parsed) {
-            std::fprintf(stderr, "usage: veneer_testapp [--label LABEL] [--app-page] URL\n");
+            std::fprintf(stderr, "usage: veneer_testapp [--label LABEL] [--app-page] [--page-script] "
+                                 "[--load-on-signal ADDRESS] URL\n");
             return 2;
         }
         page = veneer::ExternalPage{*parsed};
@@ -262,6 +277,14 @@ int main(int argc, char** argv) {
                                          std::string(kavel::page_script::desktop_init_script()));
         auto built = window.build(app);
         if (!built) return kavel::fail(built.error());
+        if (load_on_signal) {
+            // Kept for the life of the process, like the signal source.
+            g_unix_signal_add(SIGUSR2, +[](gpointer data) -> gboolean {
+                auto* load = static_cast<std::pair<veneer::Window, weburl::Url>*>(data);
+                (void)load->first.navigate(load->second);
+                return G_SOURCE_CONTINUE;
+            }, new std::pair<veneer::Window, weburl::Url>(*built, *load_on_signal));
+        }
         // Native listener: pages can reach native code through plugin:event|emit.
         app.listen("to-native", [app](const Json& payload) { app.emit("from-native", payload); });
         return {};

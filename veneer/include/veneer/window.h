@@ -86,8 +86,14 @@ public:
     kavel::Result<bool> is_visible() const;
     kavel::Result<bool> is_focused() const;
 
-    // The web view's current address ("" before the first load).
+    // WebKit's current address ("" before the first load). While a load
+    // started through the API is on its way it is already the address being
+    // loaded, with the old page still running: for showing where the window
+    // goes, never for deciding what its page may do.
     kavel::Result<std::string> url() const;
+    // The address of the document the page is on (see PageAddress): what
+    // every decision about the page's rights takes.
+    kavel::Result<std::string> page_address() const;
     kavel::Status navigate(const weburl::Url& address) const;
     // Removes cookies, storage and caches of every site for the web view's
     // session. From another thread it waits until WebKit is done; on the main
