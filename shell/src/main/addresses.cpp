@@ -1,7 +1,6 @@
 #include "main/addresses.h"
 
 #include <context/build_settings.h>
-#include <weburl/url.h>
 
 namespace kavel::shell {
 namespace {
@@ -15,9 +14,7 @@ std::string& start_address_storage() {
 // or no address at all) falls back to the built-in page.
 bool acceptable_start(std::string_view argument) {
     auto parsed = weburl::parse(argument);
-    if (!parsed || parsed->scheme() != "https") return false;
-    auto host = parsed->host_text();
-    return host && !panel_host().empty() && *host == panel_host();
+    return parsed && is_https_on_panel_host(*parsed);
 }
 
 }  // namespace
@@ -25,6 +22,15 @@ bool acceptable_start(std::string_view argument) {
 const std::string& builtin_panel_address() {
     static const std::string address(kavel::settings::builtin_panel_address());
     return address;
+}
+
+const std::optional<weburl::Url>& builtin_panel_url() {
+    static const std::optional<weburl::Url> url = []() -> std::optional<weburl::Url> {
+        auto parsed = weburl::parse(builtin_panel_address());
+        if (!parsed) return std::nullopt;
+        return std::move(parsed).value();
+    }();
+    return url;
 }
 
 const std::string& start_address() {
@@ -40,12 +46,24 @@ void choose_start_address(const char* first_argument) {
 
 const std::string& panel_host() {
     static const std::string host = [] {
-        auto parsed = weburl::parse(builtin_panel_address());
-        if (!parsed) return std::string();
-        auto text = parsed->host_text();
+        const auto& url = builtin_panel_url();
+        auto text = url ? url->host_text() : std::nullopt;
         return text ? std::string(*text) : std::string();
     }();
     return host;
+}
+
+bool is_on_host(const weburl::Url& address, std::string_view host) {
+    auto text = address.host_text();
+    return !host.empty() && text && *text == host;
+}
+
+bool is_on_panel_host(const weburl::Url& address) {
+    return is_on_host(address, panel_host());
+}
+
+bool is_https_on_panel_host(const weburl::Url& address) {
+    return address.scheme() == "https" && is_on_panel_host(address);
 }
 
 }  // namespace kavel::shell

@@ -24,12 +24,10 @@ kavel::Result<std::string> own_executable() {
 }
 
 kavel::Status open_app_window(const std::string& url) {
-    auto builtin = weburl::parse(builtin_panel_address());
-    if (!builtin) return kavel::fail("kavel_open_app_window: no panel address");
+    if (!builtin_panel_url()) return kavel::fail("kavel_open_app_window: no panel address");
     auto address = weburl::parse(url);
     if (!address) return kavel::fail("bad address");
-    if (address->scheme() != "https" || !address->host_text() || address->host_text() != builtin->host_text())
-        return kavel::fail("foreign host refused");
+    if (!is_https_on_panel_host(*address)) return kavel::fail("foreign host refused");
     auto program = own_executable();
     if (!program) return kavel::fail(program.error());
     // The parser's form: scheme and host in lower case.

@@ -5,6 +5,8 @@
 #include <context/build_settings.h>
 #include <weburl/url.h>
 
+#include "main/addresses.h"
+
 namespace kavel::shell {
 namespace {
 
@@ -61,9 +63,8 @@ bool permission_allowed(std::string_view page_address, const std::optional<std::
                         WebKitPermissionRequest* request) {
     if (!expected_host) return false;
     auto current = weburl::parse(page_address);
-    if (!current) return false;
-    auto host = current->host_text();
-    if (!host || *host != *expected_host) return false;
+    // Host only: the panel host over plain http or on another port passes.
+    if (!current || !is_on_host(*current, *expected_host)) return false;
     GType type = G_OBJECT_TYPE(request);
     return g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
            g_type_is_a(type, webkit_user_media_permission_request_get_type());

@@ -48,13 +48,11 @@ veneer::Task<void> kavel_open_window(veneer::Invoke call, veneer::AppHandle app)
     auto title = veneer::args::optional_text(call, "title");
     if (!title) co_return call.responder.reject(title.error());
 
-    auto panel = weburl::parse(builtin_panel_address());
+    const auto& panel = builtin_panel_url();
     if (!panel) co_return call.responder.reject("kavel_open_window: no panel address");
     auto address = weburl::parse(*url);
     if (!address) co_return call.responder.reject("kavel_open_window: bad address");
-    auto host = address->host_text();
-    if (address->scheme() != "https" || !host || *host != panel->host_text())
-        co_return call.responder.reject("kavel_open_window: foreign host refused");
+    if (!is_https_on_panel_host(*address)) co_return call.responder.reject("kavel_open_window: foreign host refused");
 
     std::string label = sanitize_window_label(*label_arg);
     if (auto existing = app.get_window(label)) {

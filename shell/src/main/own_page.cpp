@@ -8,13 +8,10 @@ namespace kavel::shell {
 
 bool is_own_panel_page(const veneer::Window& window) {
     if (window.label() != "main") return false;
-    auto builtin = weburl::parse(builtin_panel_address());
-    if (!builtin) return false;
     auto current = window.page_address();
     if (!current) return false;
     auto parsed = weburl::parse(*current);
-    if (!parsed || parsed->scheme() != "https") return false;
-    return parsed->host_text() == builtin->host_text();
+    return parsed && is_https_on_panel_host(*parsed);
 }
 
 }  // namespace kavel::shell
