@@ -1,23 +1,14 @@
 #include <context/own_manifest.h>
 
-#include <array>
+#include <algorithm>
 
 namespace kavel::context {
 
-namespace {
-
-// Byte order, as the permission map and the access table keep them. The
-// three pemi_ commands are granted but have no body in the dispatcher.
-constexpr std::array<std::string_view, 20> kOwnCommands = {
-    "kavel_app_ready",       "kavel_gate_open",          "kavel_gate_show",     "kavel_open_app_window",
-    "kavel_open_window",     "kavel_signin_forget",      "kavel_signin_forget_here",
-    "kavel_signin_mint",     "kavel_signin_share",       "kavel_signin_state",  "kavel_update_begin",
-    "kavel_update_chunk",    "kavel_update_install",     "kavel_window_ctl",    "pemi_devtools",
-    "pemi_private_window",   "pemi_set_options",         "tts_available",       "tts_speak",
-    "tts_stop",
-};
-
-}  // namespace
+// The permission map and the access table are ordered by name; a list in the
+// same order reads the same as both, and a name twice would be one command
+// granted twice.
+static_assert(std::ranges::is_sorted(kOwnCommands) && std::ranges::adjacent_find(kOwnCommands) == kOwnCommands.end(),
+              "kOwnCommands must be in byte order, each name once");
 
 std::span<const std::string_view> own_commands() { return kOwnCommands; }
 

@@ -1,8 +1,9 @@
-// The shell's own permission manifest: allow-/deny- for each of its 20
+// The shell's own permission manifest: allow-/deny- for each of its
 // commands, no default set. Holding it is also what makes the access table
 // speak for the own commands.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -14,7 +15,51 @@ inline constexpr std::string_view kOwnManifestName = "__app-acl__";
 
 using OwnCommandManifest = PermissionManifest;
 
-// The 20 own commands, in byte order.
+// Every command name of the shell, the one list that both the access table
+// (through this manifest) and the shell's dispatcher read. Byte order, as the
+// permission map and the access table keep them; the build refuses a list
+// out of order or with a name twice. The dispatcher's build refuses a
+// command that is not here, and a name here without a body unless the
+// dispatcher lists it as granted without one (the three pemi_ names).
+//
+// Adding a command, in this order:
+//  1. its name here, in byte order;
+//  2. its body's declaration in shell/src/main/command_bodies.h: an
+//     InlineBody when it answers on the main thread inside the call, a
+//     TaskBody when it runs on the run time;
+//  3. the body in a file of its own under shell/src/main/ (shell/src/signin/
+//     for sign-in), taking its arguments with veneer/args.h; the shell's
+//     CMakeLists picks new sources up by itself;
+//  4. its row in kCommands of shell/src/main/dispatcher.cpp, by name length;
+//  5. tests: the route table in tests/unit/shell/main/dispatcher_test.cpp,
+//     the permission and entry counts in tests/unit/context/manifests_test.cpp
+//     and access_table_test.cpp, and a call from the panel page in
+//     tests/e2e/test_shell_commands.py;
+//  6. when the page script calls it: page-script/ and its tests.
+inline constexpr auto kOwnCommands = std::to_array<std::string_view>({
+    "kavel_app_ready",
+    "kavel_gate_open",
+    "kavel_gate_show",
+    "kavel_open_app_window",
+    "kavel_open_window",
+    "kavel_signin_forget",
+    "kavel_signin_forget_here",
+    "kavel_signin_mint",
+    "kavel_signin_share",
+    "kavel_signin_state",
+    "kavel_update_begin",
+    "kavel_update_chunk",
+    "kavel_update_install",
+    "kavel_window_ctl",
+    "pemi_devtools",
+    "pemi_private_window",
+    "pemi_set_options",
+    "tts_available",
+    "tts_speak",
+    "tts_stop",
+});
+
+// kOwnCommands, in byte order.
 std::span<const std::string_view> own_commands();
 
 OwnCommandManifest own_command_manifest();

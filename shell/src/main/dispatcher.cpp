@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <context/own_manifest.h>
+
 namespace kavel::shell {
 namespace {
 
@@ -28,6 +30,16 @@ constexpr OwnCommand kCommands[] = {
     inline_command("kavel_open_app_window", kavel_open_app_window),
     task_command("kavel_signin_forget_here", kavel_signin_forget_here),
 };
+
+// Granted by the access table, carried out nowhere: a call of one that passes
+// the check is answered "Command ... not found" by the framework.
+constexpr std::string_view kGrantedWithoutBody[] = {"pemi_devtools", "pemi_private_window", "pemi_set_options"};
+
+// The names come from the one list in context/own_manifest.h, which also
+// says what else a new command needs.
+static_assert(splits_granted_names(kCommands, kGrantedWithoutBody, kavel::context::kOwnCommands),
+              "each command in kCommands needs its name in kOwnCommands (context/own_manifest.h), and each name "
+              "there a command here or a place in kGrantedWithoutBody");
 
 }  // namespace
 

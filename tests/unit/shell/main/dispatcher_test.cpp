@@ -1,4 +1,6 @@
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,31 @@ TEST(Dispatcher, OnlyWholeExactNamesMatch) {
     for (const char* name : {"tts_stop ", "TTS_STOP", "tts_sto", "kavel_gate_ope", " tts_speak", "pemi_devtools",
                              "pemi_private_window", "pemi_set_options", "", "plugin:app|version"})
         EXPECT_EQ(find_own_command(name), nullptr) << name;
+}
+
+// The table's names are checked against the manifest's when the shell is
+// compiled; this shows that the check refuses each way the two can part.
+TEST(Dispatcher, TableAndManifestNamesMustSplitExactly) {
+    using Names = std::vector<std::string_view>;
+    struct Case {
+        Names commands, without_body, granted;
+        bool splits;
+    };
+    const Case cases[] = {
+        {{"a", "b"}, {"p"}, {"a", "b", "p"}, true},
+        {{"a", "b"}, {}, {"a", "b"}, true},
+        {{"a", "x"}, {"p"}, {"a", "p"}, false},       // a body the access check would refuse
+        {{"a"}, {"p"}, {"a", "b", "p"}, false},       // a grant that nothing answers
+        {{"a", "p"}, {"p"}, {"a", "p"}, false},       // a body for a name said to have none
+        {{"a"}, {"p"}, {"a"}, false},                 // "without body" for a name not granted
+        {{"a", "a"}, {}, {"a"}, false},               // one name, two bodies
+    };
+    for (const Case& c : cases) {
+        std::vector<OwnCommand> commands;
+        for (std::string_view name : c.commands) commands.push_back({name, nullptr, nullptr});
+        EXPECT_EQ(splits_granted_names(commands, c.without_body, c.granted), c.splits)
+            << ::testing::PrintToString(c.commands) << " / " << ::testing::PrintToString(c.granted);
+    }
 }
 
 // A call answered into `answer`, from no window: these bodies refuse before
