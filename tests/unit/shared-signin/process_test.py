@@ -125,6 +125,12 @@ class LockRace(SigninDir):
 
 
 class KeyringModes(SigninDir):
+    def setUp(self):
+        super().setUp()
+        # The keyring lives as long as this file's run: no record from an earlier test.
+        r = self.cli("delete-record")
+        self.assertEqual(r.returncode, 0, r.stderr)
+
     def store(self):
         r = self.cli("store-record", "u_42", TOKEN)
         self.assertEqual(r.returncode, 0, r.stderr)
