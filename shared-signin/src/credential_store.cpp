@@ -39,6 +39,16 @@ Result<GObjectListPtr, std::string> search(SecretService* service, const Credent
     return GObjectListPtr(items);
 }
 
+// The one item of a search (nullptr: none). Several make the store
+// ambiguous, and a locked one has no secret to read or replace.
+Result<SecretItem*, std::string> single_item(GList* items) {
+    if (!items) return static_cast<SecretItem*>(nullptr);
+    if (items->next) return fail("several credential items match");
+    auto* item = static_cast<SecretItem*>(items->data);
+    if (secret_item_get_locked(item)) return fail("credential item is locked");
+    return item;
+}
+
 }  // namespace
 
 std::string credential_service(std::string_view platform_domain) {
@@ -95,12 +105,10 @@ Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames
 Result<std::optional<std::string>, std::string> CredentialEntry::read_secret() const {
     auto items = search(as_service(service_), names_, true);
     if (!items) return Err{std::move(items).error()};
-    GList* list = items->get();
-    if (!list) return std::optional<std::string>();
-    if (list->next) return fail("several credential items match");
-    auto* item = static_cast<SecretItem*>(list->data);
-    if (secret_item_get_locked(item)) return fail("credential item is locked");
-    SecretValuePtr value(secret_item_get_secret(item));
+    auto item = single_item(items->get());
+    if (!item) return Err{std::move(item).error()};
+    if (!*item) return std::optional<std::string>();
+    SecretValuePtr value(secret_item_get_secret(*item));
     if (!value) return fail("credential item has no secret");
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
@@ -111,6 +119,23 @@ Result<std::optional<std::string>, std::string> CredentialEntry::read_secret() c
 
 Status CredentialEntry::write_secret(std::string_view text) const {
     SecretService* service = as_service(service_);
+    SecretValuePtr value(secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
+
+    // The item that the lookup finds is the one to update, whatever else it
+    // carries: a peer standalone built elsewhere writes its own
+    // "application", and a second item beside it would make every later
+    // read ambiguous.
+    auto items = search(service, names_, false);
+    if (!items) return Err{std::move(items).error()};
+    auto existing = single_item(items->get());
+    if (!existing) return Err{std::move(existing).error()};
+    if (*existing) {
+        ErrorSlot set_error;
+        if (!secret_item_set_secret_sync(*existing, value.get(), nullptr, set_error.out()))
+            return fail(set_error.message());
+        return {};
+    }
+
     ErrorSlot error;
     GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
         service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
@@ -127,9 +152,8 @@ Status CredentialEntry::write_secret(std::string_view text) const {
     GHashTablePtr attributes = lookup_attributes(names_);
     g_hash_table_insert(attributes.get(), g_strdup("application"), g_strdup(kCredentialApplication));
     std::string label = credential_label(names_);
-    SecretValuePtr value(secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
-    // REPLACE swaps the secret of the item with this exact attribute set, so
-    // racing writers still leave one item.
+    // None yet. REPLACE swaps the secret of an item with this exact
+    // attribute set, so two of us racing to create it still leave one item.
     ErrorSlot create_error;
     GObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attributes.get(),
                                                         label.c_str(), value.get(),

@@ -17,4 +17,18 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+std::optional<std::string> read_all(int fd) {
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return text;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace kavel::signin::detail

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include <kavel/unique_fd.h>
 
@@ -11,5 +13,8 @@ using Fd = kavel::UniqueFd;
 
 // Writes all of `data`, resuming after signals; false on any other failure.
 bool write_all(int fd, const char* data, std::size_t size);
+
+// Reads to the end, resuming after signals; nullopt on any other failure.
+std::optional<std::string> read_all(int fd);
 
 }  // namespace kavel::signin::detail

@@ -134,8 +134,9 @@ private:
 }  // namespace
 
 std::optional<SharedRecord> parse_shared_record(std::string_view text) {
-    // The parser would skip a byte-order mark; the stored text may not have one.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+    // The parser would skip a byte-order mark and stop at a NUL as if the
+    // text ended there; neither belongs in a stored text.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF" || text.find('\0') != std::string_view::npos) return std::nullopt;
     RecordSax sax;
     bool parsed = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true);
     if (!parsed || !sax.complete() || !is_valid_record(sax.record)) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -84,8 +85,26 @@ TEST(CredentialNamesTest, ServiceFromDomain) {
     EXPECT_EQ(credential_label(names), "shared@io.kavel.desktop.signin:default (kavel-shared-signin 0.1.0)");
 }
 
-TEST(KeyringStore, StoreReadReplaceDelete) {
+// Every test starts from an empty store, whichever ran before it.
+class KeyringStore : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(delete_shared_record(context).ok()); }
+    void TearDown() override { (void)delete_shared_record(context); }
     SigninContext context = test_context();
+};
+
+// Writes the item the way another client of the store would: secret-tool,
+// with an "application" of its own.
+void store_as_peer(const CredentialNames& names, const std::string& text) {
+    std::string command = "secret-tool store --label='peer standalone' service " + names.service + " username " +
+                          names.username + " target default application peer-standalone";
+    FILE* tool = ::popen(command.c_str(), "w");
+    ASSERT_NE(tool, nullptr);
+    std::fputs(text.c_str(), tool);
+    ASSERT_EQ(::pclose(tool), 0);
+}
+
+TEST_F(KeyringStore, StoreReadReplaceDelete) {
     auto none = read_shared_record(context);
     ASSERT_TRUE(none.ok()) << none.error();
     EXPECT_FALSE(none->has_value());
@@ -117,8 +136,21 @@ TEST(KeyringStore, StoreReadReplaceDelete) {
     EXPECT_FALSE(gone->has_value());
 }
 
-TEST(KeyringStore, InvalidStoredTextIsNoRecordAndStays) {
-    SigninContext context = test_context();
+TEST_F(KeyringStore, StoreUpdatesTheItemAnotherClientWrote) {
+    store_as_peer(context.names, valid_json("peer"));
+    ASSERT_EQ(stored_items(context.names).size(), 1u);
+
+    ASSERT_TRUE(store_shared_record(context, valid_json("ours")).ok());
+    auto items = stored_items(context.names);
+    ASSERT_EQ(items.size(), 1u) << "no second item beside the peer's";
+    EXPECT_EQ(items[0].attributes["application"], "peer-standalone");
+    auto record = read_shared_record(context);
+    ASSERT_TRUE(record.ok()) << record.error();
+    ASSERT_TRUE(record->has_value());
+    EXPECT_EQ((*record)->user_id, "ours");
+}
+
+TEST_F(KeyringStore, InvalidStoredTextIsNoRecordAndStays) {
     for (std::string text : {std::string("not json"), valid_json() + "x",
                              std::string("{\"v\":2,\"user_id\":\"u\",\"refresh_token\":\"") + kToken + "\"}"}) {
         ASSERT_TRUE(store_shared_record(context, text).ok());
@@ -130,15 +162,14 @@ TEST(KeyringStore, InvalidStoredTextIsNoRecordAndStays) {
     ASSERT_TRUE(delete_shared_record(context).ok());
 }
 
-TEST(KeyringStore, SecretThatIsNotUtf8IsAFailure) {
-    SigninContext context = test_context();
+TEST_F(KeyringStore, SecretThatIsNotUtf8IsAFailure) {
     ASSERT_TRUE(store_shared_record(context, "\xff\xfe").ok());
     auto record = read_shared_record(context);
     EXPECT_FALSE(record.ok());
     ASSERT_TRUE(delete_shared_record(context).ok());
 }
 
-TEST(KeyringStore, SessionIsEncrypted) {
+TEST_F(KeyringStore, SessionIsEncrypted) {
     auto entry = open_credential_entry(test_context().names);
     ASSERT_TRUE(entry.ok()) << entry.error();
 }

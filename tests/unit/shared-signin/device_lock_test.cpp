@@ -1,6 +1,7 @@
 #include "shared_signin/device_lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -95,6 +97,30 @@ TEST(DeviceLock, StaleFileTakenOverWithoutWaiting) {
     auto lock = acquire_device_lock(tmp.path(), 0ns);  // even with no time to wait
     ASSERT_TRUE(lock.ok());
     EXPECT_EQ(read_file(lock->path()), std::to_string(::getpid()) + "\n");
+}
+
+TEST(DeviceLock, StaleTakeOverKeepsToTheTimeOutWhileAStoppedPeerGuardsIt) {
+    TempDir tmp;
+    plant_lock(tmp.path(), 21s);
+    // A peer stopped (Ctrl-Z) in the middle of its own take-over keeps the
+    // directory's guard; it lets go after a second, or once we are done.
+    int guard = ::open(tmp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(guard, 0);
+    ASSERT_EQ(::flock(guard, LOCK_EX), 0);
+    std::promise<void> done;
+    std::thread peer([guard, finished = done.get_future()] {
+        finished.wait_for(1s);
+        ::close(guard);
+    });
+    auto start = Clock::now();
+    auto lock = acquire_device_lock(tmp.path(), 200ms);
+    auto waited = Clock::now() - start;
+    done.set_value();
+    peer.join();
+    ASSERT_FALSE(lock.ok());
+    EXPECT_TRUE(std::holds_alternative<LockTimeout>(lock.error()));
+    EXPECT_LT(waited, 200ms + 4 * kLockPollInterval);
+    EXPECT_TRUE(exists(tmp / "device.lock")) << "the peer's take-over is its own to finish";
 }
 
 TEST(DeviceLock, LiveOrFutureFileWaitsForTheTimeOut) {

@@ -125,6 +125,12 @@ class LockRace(SigninDir):
 
 
 class KeyringModes(SigninDir):
+    def setUp(self):
+        super().setUp()
+        # The keyring lives as long as this file's run: no record from an earlier test.
+        r = self.cli("delete-record")
+        self.assertEqual(r.returncode, 0, r.stderr)
+
     def store(self):
         r = self.cli("store-record", "u_42", TOKEN)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -146,6 +152,15 @@ class KeyringModes(SigninDir):
         self.assertTrue(self.marker().endswith("\n"))
         self.mode(SIGNOUT, out="shared sign-in: signed out (no record)\n")
         self.assertGreater(int(self.marker()), first)
+
+    def test_signout_ends_cleanly_with_a_directory_for_the_marker(self):
+        # It reads as 0 and cannot be replaced: the record still goes, the lock is released.
+        self.store()
+        os.makedirs(os.path.join(self.dir, "signed-out-at"))
+        self.mode(SIGNOUT, out="shared sign-in: signed out (record removed)\n")
+        self.mode(STATE, out="shared sign-in: signed out\n")
+        self.assertTrue(os.path.isdir(os.path.join(self.dir, "signed-out-at")))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["signed-out-at"])
 
     def test_switch_off_changes_nothing(self):
         env = dict(self.env, KAVEL_SHARED_SIGNIN="0")

@@ -54,6 +54,7 @@ TEST(SharedRecord, ReadingRules) {
         {"updated_at lowest", object(kBase + ",\"updated_at\":-9223372036854775808"), INT64_MIN},
         {"user_id a number", object(kV + ",\"user_id\":42," + kTok), std::nullopt},
         {"trailing text", object(kBase) + "x", std::nullopt},
+        {"NUL and text after the value", object(kBase) + std::string("\0{\"v\":9}", 8), std::nullopt},
         {"two values", object(kBase) + object(kBase), std::nullopt},
         {"byte-order mark", "\xEF\xBB\xBF" + object(kBase), std::nullopt},
         {"form feed is not JSON white space", "\f" + object(kBase), std::nullopt},

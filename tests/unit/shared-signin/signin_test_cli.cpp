@@ -4,6 +4,7 @@
 //   signin_test_cli take-lock TIMEOUT_MS HOLD_MS [LOG [START_MS]]  take device.lock (at wall-clock
 //                                                               START_MS), hold it, release
 //   signin_test_cli store-record USER_ID REFRESH_TOKEN          store a valid record
+//   signin_test_cli delete-record                               delete the record, if any
 // Every helper works on signin_dir(), so KAVEL_SIGNIN_DIR points them at a test directory.
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,6 +71,15 @@ int store_record(const char* user, const char* token) {
     return 0;
 }
 
+int delete_record() {
+    SigninContext context = make_signin_context(test::kTestHosts, signin_dir());
+    if (!delete_shared_record(context)) {
+        std::fprintf(stderr, "delete failed\n");
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +96,7 @@ int main(int argc, char** argv) {
         return take_lock(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 ? argv[4] : nullptr,
                          argc > 5 ? std::atoll(argv[5]) : 0);
     if (command == "store-record" && argc == 4) return store_record(argv[2], argv[3]);
+    if (command == "delete-record" && argc == 2) return delete_record();
     std::fprintf(stderr, "usage: see the comment at the top of signin_test_cli.cpp\n");
     return 64;
 }

@@ -1,9 +1,16 @@
 #include "shared_signin/signout_marker.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <thread>
 
 #include "temp_dir.h"
 
@@ -13,6 +20,11 @@ namespace {
 using test::TempDir;
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 TEST(SignoutMarker, ParsesStrictDecimal) {
     struct Case {
@@ -53,6 +65,33 @@ TEST(SignoutMarker, ReadsFileOrZero) {
     EXPECT_EQ(read_signed_out_at(tmp.path()), 0);
 }
 
+TEST(SignoutMarker, AnythingButARegularFileReadsAsZeroWithoutWaiting) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> plant;  // makes "signed-out-at" in the directory
+    };
+    std::vector<Case> cases = {
+        {"directory", [](const TempDir& t) { ASSERT_EQ(::mkdir((t / "signed-out-at").c_str(), 0700), 0); }},
+        {"FIFO without a writer", [](const TempDir& t) { ASSERT_EQ(::mkfifo((t / "signed-out-at").c_str(), 0600), 0); }},
+        {"symlink to a valid marker",
+         [](const TempDir& t) {
+             std::ofstream(t / "elsewhere") << "1767225600123\n";
+             ASSERT_EQ(::symlink((t / "elsewhere").c_str(), (t / "signed-out-at").c_str()), 0);
+         }},
+    };
+    if (::geteuid() != 0)  // root reads it anyway
+        cases.push_back({"unreadable", [](const TempDir& t) {
+                             std::ofstream(t / "signed-out-at") << "1767225600123\n";
+                             ASSERT_EQ(::chmod((t / "signed-out-at").c_str(), 0), 0);
+                         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        c.plant(tmp);
+        EXPECT_EQ(read_signed_out_at(tmp.path()), 0);
+    }
+}
+
 TEST(SignoutMarker, WritesDecimalAndLineFeed) {
     TempDir tmp;
     ASSERT_TRUE(write_signed_out_at(tmp.path(), 123456789012345));
@@ -62,6 +101,42 @@ TEST(SignoutMarker, WritesDecimalAndLineFeed) {
     std::string all((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(all, "-3\n");
     EXPECT_FALSE(write_signed_out_at(tmp / "missing", 1));
+}
+
+TEST(SignoutMarker, WriteReplacesALinkInsteadOfWritingThroughIt) {
+    TempDir tmp;
+    std::ofstream(tmp / "victim") << "someone's file";
+    ASSERT_EQ(::symlink((tmp / "victim").c_str(), (tmp / "signed-out-at").c_str()), 0);
+    ASSERT_TRUE(write_signed_out_at(tmp.path(), 42));
+    EXPECT_EQ(read_text(tmp / "victim"), "someone's file");
+    struct stat st{};
+    ASSERT_EQ(::lstat((tmp / "signed-out-at").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_text(tmp / "signed-out-at"), "42\n");
+}
+
+TEST(SignoutMarker, ReaderSeesTheOldValueOrTheNewOneNeverAPartOfIt) {
+    TempDir tmp;
+    ASSERT_TRUE(write_signed_out_at(tmp.path(), 1000));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (std::int64_t value = 1001; value <= 3000; ++value) (void)write_signed_out_at(tmp.path(), value);
+        done = true;
+    });
+    std::int64_t last = 1000;
+    int went_back = 0;
+    while (!done) {
+        std::int64_t value = read_signed_out_at(tmp.path());
+        if (value < last) ++went_back;  // an empty or cut-short text reads lower
+        last = std::max(last, value);
+    }
+    writer.join();
+    EXPECT_EQ(went_back, 0);
+    EXPECT_EQ(read_signed_out_at(tmp.path()), 3000);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"signed-out-at"}) << "nothing left beside it";
 }
 
 TEST(SignoutMarker, NextValueAlwaysGrows) {
