@@ -10,6 +10,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "bare_view.h"
+
 namespace {
 
 constexpr const char* kHandler = "bench";
@@ -37,11 +39,7 @@ int main(int argc, char** argv) {
     }
     gtk_init(nullptr, nullptr);
 
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler, nullptr);
-    g_signal_connect(manager, "script-message-with-reply-received::bench", G_CALLBACK(answer_at_once), nullptr);
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
-    g_object_unref(manager);
+    WebKitWebView* view = bench::web_view_with_reply_handler(kHandler, G_CALLBACK(answer_at_once));
     g_signal_connect(view, "load-failed", G_CALLBACK(report_failed_load), nullptr);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

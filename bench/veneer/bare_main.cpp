@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "bare_view.h"
 #include "page.h"
 #include "probe.h"
 
@@ -51,11 +52,7 @@ int main(int argc, char** argv) {
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler, nullptr);
-    g_signal_connect(manager, "script-message-with-reply-received::bench", G_CALLBACK(answer_null), nullptr);
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
-    g_object_unref(manager);
+    WebKitWebView* view = bench::web_view_with_reply_handler(kHandler, G_CALLBACK(answer_null));
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "bench");
