@@ -48,13 +48,31 @@ std::string invalid_type(const Invoke& call, std::string_view key, const Json& v
 
 }  // namespace
 
-Arg<std::string> required_text(const Invoke& call, std::string_view key) {
+namespace {
+
+// The member of `key` when it is present and a JSON string.
+Member required_string(const Invoke& call, std::string_view key) {
     auto found = member_of(call, key);
-    if (!found) return kavel::fail(std::move(found).error());
+    if (!found) return found;
     const Json* value = found.value();
     if (!value) return kavel::fail(missing(call, key));
     if (!value->is_string()) return kavel::fail(invalid_type(call, key, *value, "a string"));
-    return value->get<std::string>();
+    return value;
+}
+
+}  // namespace
+
+Arg<std::string> required_text(const Invoke& call, std::string_view key) {
+    auto found = required_string(call, key);
+    if (!found) return kavel::fail(std::move(found).error());
+    return found.value()->get<std::string>();
+}
+
+Arg<std::string> take_required_text(Invoke& call, std::string_view key) {
+    auto found = required_string(call, key);
+    if (!found) return kavel::fail(std::move(found).error());
+    // The member lives in the call's own payload, which the call lets us change.
+    return std::move(const_cast<Json*>(found.value())->get_ref<std::string&>());
 }
 
 Arg<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key) {

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "plain_object.h"
+
 namespace veneer::detail {
 
 namespace {
@@ -36,7 +38,10 @@ kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
         message.payload = Bytes(data, data + length);
         g_free(data);
     } else {
-        Json payload = Json::parse(body, nullptr, false);
+        // Most payloads are objects of plain texts; everything else, and
+        // every text that is not JSON, goes to the general reader.
+        auto plain = read_plain_object(body);
+        Json payload = plain ? std::move(*plain) : Json::parse(body, nullptr, false);
         if (payload.is_discarded()) return kavel::fail(kInvalid);
         message.payload = std::move(payload);
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -96,10 +97,14 @@ void kavel_update_begin(veneer::Invoke& call, veneer::AppHandle& app) {
 
 void kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app) {
     auto slot = app.state<UpdateSlot>();
-    auto data = veneer::args::required_text(call, "data");
+    // A chunk is about a megabyte of text: taken out of the call and decoded
+    // where it lies, so no copy of it or of its bytes is made.
+    auto data = veneer::args::take_required_text(call, "data");
     if (!data) return reject(call, data.error());
-    auto bytes = decode_update_chunk(*data);
-    if (!bytes) return reject(call, "bad base64");
+    auto* buffer = reinterpret_cast<std::uint8_t*>(data->data());
+    auto decoded = decode_update_chunk_into(*data, {buffer, data->size()});
+    if (!decoded) return reject(call, "bad base64");
+    std::span<const unsigned char> bytes(buffer, *decoded);
     if (!slot) return reject(call, "state poisoned");
 
     UpdateProgress progress;
@@ -110,9 +115,9 @@ void kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app) {
         // Appending only: the file must still be the one begin created.
         kavel::UniqueFd file(::open(download.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
         if (!file) return reject(call, os_error_text(errno));
-        auto wrote = write_all(file.get(), *bytes);
+        auto wrote = write_all(file.get(), bytes);
         if (!wrote) return reject(call, wrote.error());
-        download.received += bytes->size();
+        download.received += bytes.size();
         progress = {download.received, download.total, update_percent(download.received, download.total)};
     }
     (void)emit_update_progress(app, progress);
