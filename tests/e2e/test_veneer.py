@@ -66,6 +66,49 @@ class VeneerTest(PlatformTest):
         self.assertFalse(results["bad_listen"]["ok"])
         self.assertIn("invalid event name", results["bad_listen"]["error"])
 
+    def test_long_texts_arrive_as_json_would_carry_them(self):
+        # Objects of texts with a long one travel beside the message; the
+        # command must see what it would have seen through JSON, and whatever
+        # JSON alone can carry (or refuse) still goes through JSON.
+        self.run_app("""
+            const long = (tail) => 'QUJD'.repeat(0x4000) + tail;
+            const sorted = (object) => JSON.stringify(Object.entries(object).sort());
+            let getterCalls = 0;
+            class Chunk { constructor() { this.data = long('c'); } }
+            const cases = {
+                plain: {data: long('')},
+                mixed: {a: long('"\\\\\\n\\0é\\u0641😀'), b: 'short', ['k\\0é"']: ''},
+                number: {data: long(''), n: 1.5},
+                accessor: {get data() { getterCalls++; return long('g'); }, n: 1},
+                hidden: Object.defineProperty({data: long('')}, 'secret', {enumerable: false, value: long('s')}),
+                toJSON: {data: long(''), toJSON: () => ({replaced: true})},
+                inherited: {data: long('')},
+                instance: new Chunk(),
+            };
+            const outcomes = {};
+            for (const [name, args] of Object.entries(cases)) {
+                // An inherited toJSON counts as much as an own one.
+                if (name === 'inherited') Object.prototype.toJSON = () => ({replaced: true});
+                const expected = JSON.parse(JSON.stringify(args));
+                const got = await kvTest.invoke('echo', args);
+                delete Object.prototype.toJSON;
+                outcomes[name] = {same: got.ok && sorted(got.value) === sorted(expected), error: got.error || null};
+            }
+            for (const [name, outcome] of Object.entries(outcomes)) await kvTest.report(name, outcome);
+            await kvTest.report('getter', {calls: getterCalls});
+            await call('lone_surrogate', 'echo', {data: long('\\ud800')});
+            await kvTest.report('done', {});
+        """)
+        self.platform.wait_result("done")
+        results = {r["name"]: r for r in self.platform.results()}
+        for name in ("plain", "mixed", "number", "accessor", "hidden", "toJSON", "inherited", "instance"):
+            with self.subTest(name):
+                self.assertEqual((results[name]["same"], results[name]["error"]), (True, None))
+        # Once for the expected value, once for the call: a getter runs as often as JSON would run it.
+        self.assertEqual(results["getter"]["calls"], 2)
+        self.assertEqual((results["lone_surrogate"]["ok"], results["lone_surrogate"]["error"]),
+                         (False, "invalid IPC message"))
+
     def test_windows_and_origins_outside_the_grants_are_refused(self):
         cases = [
             ("label outside the patterns", "kavel-game", PANEL),
@@ -124,11 +167,12 @@ class VeneerTest(PlatformTest):
         from harness import Platform
         frame_host = Platform("cdn.kavel.localhost")
         frame_host.reset()
-        for forged in ["echo", "j\"echo\"\n{}"]:
-            with self.subTest(forged=forged):
+        for forged, array in [("echo", False), ("j\"echo\"\n{}", False), ("t\"echo\"\n", True)]:
+            with self.subTest(forged=forged, array=array):
                 frame_host.reset()
                 self.platform.reset()
-                src = "https://cdn.kavel.localhost:8443/frame?cmd=" + urllib.parse.quote(forged)
+                src = ("https://cdn.kavel.localhost:8443/frame?cmd=" + urllib.parse.quote(forged) +
+                       ("&array=1" if array else ""))
                 program = self.run_app("await kvTest.report('done', {});",
                                        url="https://app.kavel.localhost:8443/with-frame?src=" +
                                            urllib.parse.quote(src, safe=""))

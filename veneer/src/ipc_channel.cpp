@@ -3,7 +3,10 @@
 #include <glib.h>
 #include <sys/random.h>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app_state.h"
 #include "ipc_message.h"
@@ -14,6 +17,8 @@
 namespace veneer::detail {
 
 namespace {
+
+constexpr const char* kInvalidMessage = "invalid IPC message";
 
 JSCValue* to_js_value(JSCContext* context, const Json& value) {
     if (value.is_null()) return jsc_value_new_null(context);
@@ -92,18 +97,58 @@ bool starts_with_key(std::string_view text) {
     return diff == 0;
 }
 
+struct ValueUnref {
+    void operator()(JSCValue* value) const { g_object_unref(value); }
+};
+using ValuePtr = std::unique_ptr<JSCValue, ValueUnref>;
+
+// The text of a string value, every byte of it (NUL too); none for any other value.
+std::optional<std::string> string_value(JSCValue* value) {
+    if (!value || !jsc_value_is_string(value)) return std::nullopt;
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
+// The keys and texts that follow the head of an array message, into `object`.
+kavel::Status read_text_members(JSCValue* array, Json& object) {
+    ValuePtr length_value(jsc_value_object_get_property(array, "length"));
+    double length = jsc_value_is_number(length_value.get()) ? jsc_value_to_double(length_value.get()) : 0;
+    // The head, then whole pairs.
+    if (!(length >= 1 && length <= 0xffffffff) || std::fmod(length, 2) != 1) return kavel::fail(kInvalidMessage);
+    for (unsigned index = 1; index < static_cast<unsigned>(length); index += 2) {
+        auto key = string_value(ValuePtr(jsc_value_object_get_property_at_index(array, index)).get());
+        auto text = string_value(ValuePtr(jsc_value_object_get_property_at_index(array, index + 1)).get());
+        if (!key || !text) return kavel::fail(kInvalidMessage);
+        object[std::move(*key)] = std::move(*text);
+    }
+    return {};
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
-    // A message without the key comes from a frame or script that api.js did
-    // not give it to: dropped before anything of it is read.
-    char* raw = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    // A message is a text, or an array whose first element is that text and
+    // whose others are the payload's texts. Without the key it comes from a
+    // frame or script that api.js did not give it to: dropped before anything
+    // else of it is read.
+    bool array = jsc_value_is_array(value);
+    ValuePtr head(array ? jsc_value_object_get_property_at_index(value, 0) : JSC_VALUE(g_object_ref(value)));
+    char* raw = jsc_value_is_string(head.get()) ? jsc_value_to_string(head.get()) : nullptr;
     std::string_view text = raw ? raw : "";
     if (!starts_with_key(text)) {
         g_free(raw);
-        webkit_script_message_reply_return_error_message(reply, "invalid IPC message");
+        webkit_script_message_reply_return_error_message(reply, kInvalidMessage);
         return TRUE;
     }
     auto message = decode_ipc_message(text.substr(ipc_key().size()));
     g_free(raw);
+    if (message && message->texts_follow != array) message = kavel::fail(kInvalidMessage);
+    if (message && array) {
+        auto read = read_text_members(value, std::get<Json>(message->payload));
+        if (!read) message = kavel::fail(read.error());
+    }
 
     auto* weak_window = static_cast<std::weak_ptr<WindowState>*>(data);
     auto window = weak_window->lock();

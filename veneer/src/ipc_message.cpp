@@ -13,7 +13,7 @@ constexpr const char* kInvalid = "invalid IPC message";
 }  // namespace
 
 kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
-    if (text.size() < 2 || (text[0] != 'j' && text[0] != 'b')) return kavel::fail(kInvalid);
+    if (text.size() < 2 || (text[0] != 'j' && text[0] != 'b' && text[0] != 't')) return kavel::fail(kInvalid);
     bool bytes = text[0] == 'b';
     auto line_end = text.find('\n', 1);
     if (line_end == std::string_view::npos) return kavel::fail(kInvalid);
@@ -31,7 +31,11 @@ kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
         message.command = name.get<std::string>();
     }
 
-    if (bytes) {
+    if (text[0] == 't') {
+        if (!body.empty()) return kavel::fail(kInvalid);
+        message.payload = Json::object();
+        message.texts_follow = true;
+    } else if (bytes) {
         std::string encoded(body);
         gsize length = 0;
         guchar* data = g_base64_decode(encoded.c_str(), &length);
