@@ -37,6 +37,9 @@ class VeneerTest(PlatformTest):
     def test_commands_answer_or_reject_with_the_frameworks_texts(self):
         self.run_app("""
             await call('echo', 'echo', {a: 1, s: 'ünï'});
+            const scalars = ['plain', 'a\\0b "ü" \\u0641😀', '', -9007199254740991, 4294967296, 0.1, true, null];
+            await kvTest.report('scalars', {sent: scalars,
+                                            got: await Promise.all(scalars.map((v) => kvTest.invoke('echo', v)))});
             await call('later', 'echo_later', {n: 2});
             await call('fail', 'fail', {});
             await call('bytes', 'bytes_length', new Uint8Array([1, 2, 250]));
@@ -51,6 +54,8 @@ class VeneerTest(PlatformTest):
         results = {r["name"]: r for r in self.platform.results()}
         self.assertEqual(results["echo"]["value"], {"a": 1, "s": "ünï"})
         self.assertEqual(results["later"]["value"], {"n": 2})
+        scalars = results["scalars"]
+        self.assertEqual(scalars["got"], [{"ok": True, "value": value} for value in scalars["sent"]])
         expected_errors = {
             "fail": "failed on purpose",
             "unknown": "Command no_such_command not allowed by ACL",

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,10 +21,27 @@ namespace {
 
 constexpr const char* kInvalidMessage = "invalid IPC message";
 
+// Scalars and texts are made as JavaScript values directly; objects and
+// arrays, and texts that are not plain UTF-8, go through JSON text.
 JSCValue* to_js_value(JSCContext* context, const Json& value) {
-    if (value.is_null()) return jsc_value_new_null(context);
-    if (value.is_boolean()) return jsc_value_new_boolean(context, value.get<bool>());
-    if (value.is_number_float()) return jsc_value_new_number(context, value.get<double>());
+    switch (value.type()) {
+        case Json::value_t::null: return jsc_value_new_null(context);
+        case Json::value_t::boolean: return jsc_value_new_boolean(context, value.get<bool>());
+        case Json::value_t::number_float: return jsc_value_new_number(context, value.get<double>());
+        // The nearest double, as JSON.parse takes the integer's digits.
+        case Json::value_t::number_integer:
+            return jsc_value_new_number(context, static_cast<double>(value.get<std::int64_t>()));
+        case Json::value_t::number_unsigned:
+            return jsc_value_new_number(context, static_cast<double>(value.get<std::uint64_t>()));
+        case Json::value_t::string: {
+            // Valid UTF-8 without NUL: the C string is the whole text. Any
+            // other text has its bad sequences replaced by the JSON writer.
+            const auto& text = value.get_ref<const std::string&>();
+            if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return jsc_value_new_string(context, text.c_str());
+            break;
+        }
+        default: break;
+    }
     std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     return jsc_value_new_from_json(context, text.c_str());
 }
