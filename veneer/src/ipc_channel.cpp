@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app_state.h"
 #include "ipc_message.h"
@@ -46,50 +47,65 @@ JSCValue* to_js_value(JSCContext* context, const Json& value) {
     return jsc_value_new_from_json(context, text.c_str());
 }
 
-// The WebKit side of one pending answer. Released on the main thread only.
-struct PendingReply {
-    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+// The WebKit side of one pending answer. It is the responder's sink, which
+// the responder calls exactly once, and it frees itself there: on the main
+// thread, where WebKit's objects live, once the answer has been sent.
+class PendingReply {
+public:
+    static Responder make_responder(AppState& app, WebKitScriptMessageReply* reply, JSCContext* context) {
+        auto* pending = new PendingReply(app, reply, context);
+        // One pointer: kept inside the function object, with no allocation of its own.
+        return Responder([pending](Answer answer) { pending->finish(std::move(answer)); });
+    }
+
+private:
+    // Made on the main thread, where every message arrives.
+    PendingReply(AppState& app, WebKitScriptMessageReply* r, JSCContext* c)
+        : reply_(webkit_script_message_reply_ref(r)), context_(JSC_CONTEXT(g_object_ref(c))),
+          app_(app.weak_from_this()), main_thread_(std::this_thread::get_id()) {}
     ~PendingReply() {
-        webkit_script_message_reply_unref(reply);
-        g_object_unref(context);
+        webkit_script_message_reply_unref(reply_);
+        g_object_unref(context_);
     }
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
+
+    void finish(Answer answer) {
+        if (std::this_thread::get_id() == main_thread_) {
+            send(answer);
+            delete this;
+            return;
+        }
+        // From another thread: carried to the main thread, or dropped (and
+        // freed) with the loop when that has ended.
+        auto app = app_.lock();
+        auto kept = std::make_shared<Answer>(std::move(answer));
+        bool queued = app && app->main.post(
+                                 [this, kept] {
+                                     send(*kept);
+                                     delete this;
+                                 },
+                                 [this] { delete this; });
+        if (!queued) delete this;
+    }
 
     // A value goes back as the JavaScript value itself, so the page neither
     // parses nor unwraps it; an error as WebKit's rejection with its text.
     void send(const Answer& answer) {
         if (!answer.ok()) {
-            webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
+            webkit_script_message_reply_return_error_message(reply_, answer.error().c_str());
             return;
         }
-        JSCValue* value = to_js_value(context, answer.value());
-        webkit_script_message_reply_return_value(reply, value);
+        JSCValue* value = to_js_value(context_, answer.value());
+        webkit_script_message_reply_return_value(reply_, value);
         g_object_unref(value);
     }
 
-    WebKitScriptMessageReply* reply;
-    JSCContext* context;
+    WebKitScriptMessageReply* const reply_;
+    JSCContext* const context_;
+    const std::weak_ptr<AppState> app_;
+    const std::thread::id main_thread_;
 };
-
-// The sink of a call's responder: whichever thread answers, WebKit gets the
-// answer on the main thread.
-Responder::Sink reply_sink(AppState& app, std::shared_ptr<PendingReply> pending) {
-    std::weak_ptr<AppState> weak_app = app.weak_from_this();
-    return [weak_app, pending = std::move(pending)](Answer answer) mutable {
-        auto app_state = weak_app.lock();
-        if (!app_state) return;
-        if (app_state->main.is_current()) {
-            pending->send(answer);
-            pending.reset();
-            return;
-        }
-        auto kept = std::make_shared<Answer>(std::move(answer));
-        auto moved = std::move(pending);
-        app_state->main.post([moved, kept]() mutable { moved->send(*kept); });
-    };
-}
 
 std::string make_key() {
     unsigned char bytes[16];
@@ -151,9 +167,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     // whose others are the payload's texts. Without the key it comes from a
     // frame or script that api.js did not give it to: dropped before anything
     // else of it is read.
-    bool array = jsc_value_is_array(value);
-    ValuePtr head(array ? jsc_value_object_get_property_at_index(value, 0) : JSC_VALUE(g_object_ref(value)));
-    char* raw = jsc_value_is_string(head.get()) ? jsc_value_to_string(head.get()) : nullptr;
+    bool text_only = jsc_value_is_string(value);
+    bool array = !text_only && jsc_value_is_array(value);
+    ValuePtr head(array ? jsc_value_object_get_property_at_index(value, 0) : nullptr);
+    bool keyed_text = text_only || (head && jsc_value_is_string(head.get()));
+    char* raw = keyed_text ? jsc_value_to_string(array ? head.get() : value) : nullptr;
     std::string_view text = raw ? raw : "";
     if (!starts_with_key(text)) {
         g_free(raw);
@@ -175,14 +193,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         webkit_script_message_reply_return_error_message(reply, "the window is closed");
         return TRUE;
     }
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    Responder responder(reply_sink(*app, pending));
-
+    Responder responder = PendingReply::make_responder(*app, reply, jsc_value_get_context(value));
     if (!message) {
         responder.reject(message.error());
         return TRUE;
     }
-    Invoke call{std::move(message->command), std::move(message->payload), Window(window), responder, {}};
+    Invoke call{std::move(message->command), std::move(message->payload), Window(window), std::move(responder), {}};
     route_call(*app, std::move(call), window->page.origin());
     return TRUE;
 }
