@@ -199,7 +199,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         return TRUE;
     }
     Invoke call{std::move(message->command), std::move(message->payload), Window(window), std::move(responder), {}};
-    route_call(*app, std::move(call), window->page.origin());
+    auto admitted = window->access.check(app->context.access, call.command, window->label, window->page);
+    route_call(*app, std::move(call), std::move(admitted));
     return TRUE;
 }
 
