@@ -1,5 +1,6 @@
 // libFuzzer target: parse(href(parse(x))) == parse(x) for every x that
-// parses, in every component, and the derived getters never misbehave.
+// parses, in every component, and the derived getters never misbehave; and
+// the parser's fast steps give for every x what its full steps give.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 
 #include <weburl/address_pattern.h>
 #include <weburl/url.h>
+
+#include "parser.h"
 
 namespace {
 
@@ -30,7 +33,15 @@ const weburl::AddressPattern& subdomain_pattern() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     auto url = weburl::parse(input);
-    if (!url.ok()) return 0;
+    auto full = weburl::detail::parse(input, weburl::detail::FastSteps::off);
+    if (url.ok() != full.ok()) {
+        report("fast and full steps disagree on success", input, url.ok() ? url->href() : full->href());
+    }
+    if (!url.ok()) {
+        expect_same("fast and full steps fail differently", url.error().description, full.error().description);
+        return 0;
+    }
+    expect_same("fast and full steps", url->href(), full->href());
     auto again = weburl::parse(url->href());
     if (!again.ok()) report("serialisation does not parse", url->href(), again.error().description);
 

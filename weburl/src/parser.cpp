@@ -2,12 +2,18 @@
 // scheme, hierarchical part, query and fragment (the first '#' always starts
 // the fragment and the first '?' before it the query), and each part is
 // written straight into the Url's one buffer while the offsets are noted.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include <weburl/url.h>
 
+#include "parser.h"
+
+#include "byte_block.h"
 #include "host.h"
 #include "percent_encode.h"
 #include "scheme.h"
@@ -73,11 +79,97 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
     return storage;
 }
 
+// The bytes that a path percent-encodes.
+byte_block::Lanes encoded_in_path(byte_block::Lanes bytes) {
+    using namespace byte_block;
+    return below(bytes, 0x21) | above(bytes, 0x7E) | equal(bytes, '"') | equal(bytes, '#') | equal(bytes, '<') |
+           equal(bytes, '>') | equal(bytes, '?') | equal(bytes, '^') | equal(bytes, '`') | equal(bytes, '{') |
+           equal(bytes, '}');
+}
+
+// Whether a path after its leading slash is written exactly as it stands:
+// nothing to encode, no '\' to write as '/', no segment that may be a dot
+// segment ('.' or '%' first). Counts the segments on the way.
+bool is_plain_path(std::string_view text, bool special, size_t& segments) {
+    using namespace byte_block;
+    uint32_t after_slash = 1;  // the path's leading slash comes before the text
+    size_t slashes = 0;
+    for (size_t at = 0; at < text.size(); at += size) {
+        const size_t n = std::min(size, text.size() - at);
+        // 'a' fills a short block: it is none of the bytes looked for.
+        const Lanes bytes = n == size ? load(text.data() + at) : load_partial(text.data() + at, n, 'a');
+        if (any(encoded_in_path(bytes) | (special ? equal(bytes, '\\') : Lanes{}))) return false;
+        const uint32_t slash = mask(equal(bytes, '/'));
+        if (((slash << 1) | after_slash) & mask(equal(bytes, '.') | equal(bytes, '%'))) return false;
+        after_slash = slash >> (size - 1);
+        slashes += size_t(std::popcount(slash));
+    }
+    segments = slashes + 1;
+    return true;
+}
+
+// The bytes that divide an authority.
+enum class AuthorityByte : unsigned char { other, at_sign, colon, open_bracket, close_bracket, slash, backslash };
+
+constexpr std::array<AuthorityByte, 256> make_authority_bytes() {
+    std::array<AuthorityByte, 256> t{};
+    t['@'] = AuthorityByte::at_sign;
+    t[':'] = AuthorityByte::colon;
+    t['['] = AuthorityByte::open_bracket;
+    t[']'] = AuthorityByte::close_bracket;
+    t['/'] = AuthorityByte::slash;
+    t['\\'] = AuthorityByte::backslash;
+    return t;
+}
+
+inline constexpr std::array<AuthorityByte, 256> authority_bytes = make_authority_bytes();
+
+// Offsets into the text after "//", npos when absent.
+struct AuthorityParts {
+    size_t end;    // the slash that ends the authority and starts the path
+    size_t at;     // the last '@': every '@' before it belongs to the credentials
+    size_t colon;  // the port's ':', the first after `at` outside brackets
+};
+
+// One pass over the authority finds all three.
+AuthorityParts split_authority(std::string_view text, bool special) {
+    constexpr size_t npos = std::string_view::npos;
+    AuthorityParts parts{npos, npos, npos};
+    bool in_brackets = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        switch (authority_bytes[static_cast<unsigned char>(text[i])]) {
+            case AuthorityByte::other:
+                break;
+            case AuthorityByte::at_sign:
+                parts.at = i;
+                parts.colon = npos;
+                in_brackets = false;
+                break;
+            case AuthorityByte::colon:
+                if (parts.colon == npos && !in_brackets) parts.colon = i;
+                break;
+            case AuthorityByte::open_bracket:
+                in_brackets = true;
+                break;
+            case AuthorityByte::close_bracket:
+                in_brackets = false;
+                break;
+            case AuthorityByte::backslash:
+                if (!special) break;
+                [[fallthrough]];
+            case AuthorityByte::slash:
+                parts.end = i;
+                return parts;
+        }
+    }
+    return parts;
+}
+
 }  // namespace
 
 class Parser {
 public:
-    explicit Parser(std::string_view input) : in_(input) {}
+    Parser(std::string_view input, FastSteps fast_steps) : in_(input), fast_(fast_steps == FastSteps::on) {}
 
     kavel::Result<Url, ParseError> run() {
         Step step = parse();
@@ -150,11 +242,11 @@ private:
         size_t k = 0;
         while (k < hier.size() && is_slash(hier[k], true)) ++k;
         hier.remove_prefix(k);
-        const size_t end = find_slash(hier, 0, true);
-        Step step = authority(hier.substr(0, end));
+        const AuthorityParts parts = split_authority(hier, true);
+        Step step = authority(hier.substr(0, parts.end), parts);
         if (step.failed()) return step;
         url_.path_begin_ = uint32_t(out_.size());
-        path(end == std::string_view::npos ? std::string_view() : hier.substr(end + 1));
+        path(parts.end == std::string_view::npos ? std::string_view() : hier.substr(parts.end + 1));
         return Step::ok();
     }
 
@@ -162,11 +254,11 @@ private:
     Step other_hier(std::string_view hier, bool followed) {
         if (hier.substr(0, 2) == "//") {
             hier.remove_prefix(2);
-            const size_t end = hier.find('/');
-            Step step = authority(hier.substr(0, end));
+            const AuthorityParts parts = split_authority(hier, false);
+            Step step = authority(hier.substr(0, parts.end), parts);
             if (step.failed()) return step;
             url_.path_begin_ = uint32_t(out_.size());
-            if (end != std::string_view::npos) path(hier.substr(end + 1));
+            if (parts.end != std::string_view::npos) path(hier.substr(parts.end + 1));
             return Step::ok();
         }
         if (!hier.empty() && hier.front() == '/') {
@@ -218,53 +310,42 @@ private:
         return Step::ok();
     }
 
-    // "//" has been seen; `text` runs up to the path, query or fragment.
-    Step authority(std::string_view text) {
+    // "//" has been seen; `text` runs up to the path, query or fragment and
+    // `parts` says where its pieces are.
+    Step authority(std::string_view text, const AuthorityParts& parts) {
+        constexpr size_t npos = std::string_view::npos;
         out_ += "//";
         mark_components_at_end();
-        std::string_view host_port = text;
-        const size_t at = text.rfind('@');
-        if (at != std::string_view::npos) {
-            // Every '@' but the last belongs to the credentials (encoded as %40).
-            const std::string_view credentials = text.substr(0, at);
-            host_port = text.substr(at + 1);
+        size_t host_begin = 0;
+        if (parts.at != npos) {
+            const std::string_view credentials = text.substr(0, parts.at);
             const size_t colon = credentials.find(':');
             append_percent_encoded(out_, credentials.substr(0, colon), EncodeSet::userinfo);
             url_.username_end_ = url_.password_begin_ = url_.password_end_ = uint32_t(out_.size());
-            if (colon != std::string_view::npos && colon + 1 < credentials.size()) {
+            if (colon != npos && colon + 1 < credentials.size()) {
                 out_ += ':';
                 url_.password_begin_ = uint32_t(out_.size());
                 append_percent_encoded(out_, credentials.substr(colon + 1), EncodeSet::userinfo);
                 url_.password_end_ = uint32_t(out_.size());
             }
             if (out_.size() > url_.username_begin_) out_ += '@';
-            if (host_port.empty()) return Step::fail("missing host");
+            host_begin = parts.at + 1;
+            if (host_begin == text.size()) return Step::fail("missing host");
         }
 
-        size_t colon = std::string_view::npos;
-        bool in_brackets = false;
-        for (size_t i = 0; i < host_port.size(); ++i) {
-            const char c = host_port[i];
-            if (c == '[') in_brackets = true;
-            if (c == ']') in_brackets = false;
-            if (c == ':' && !in_brackets) {
-                colon = i;
-                break;
-            }
-        }
-        const std::string_view host = host_port.substr(0, colon);
-        if (host.empty() && (special_ || colon != std::string_view::npos)) {
-            return Step::fail("missing host");
-        }
+        const size_t host_end = parts.colon == npos ? text.size() : parts.colon;
+        const std::string_view host = text.substr(host_begin, host_end - host_begin);
+        if (host.empty() && (special_ || parts.colon != npos)) return Step::fail("missing host");
         url_.has_host_ = true;
         url_.host_begin_ = uint32_t(out_.size());
-        if (!host.empty()) {
+        // Most hosts take the fast step; the rest are parsed in full.
+        if (!host.empty() && !(fast_ && special_ && append_plain_domain(out_, host))) {
             Step step = append_host(out_, host, special_);
             if (step.failed()) return step;
         }
         url_.host_end_ = uint32_t(out_.size());
-        if (colon != std::string_view::npos) {
-            Step step = port(host_port.substr(colon + 1));
+        if (parts.colon != npos) {
+            Step step = port(text.substr(parts.colon + 1));
             if (step.failed()) return step;
         }
         url_.port_end_ = uint32_t(out_.size());
@@ -285,10 +366,23 @@ private:
         return Step::ok();
     }
 
+    // A hierarchical path after its leading slash: most are copied as they
+    // stand, the rest go segment by segment.
+    void path(std::string_view text) {
+        size_t segments = 0;
+        if (fast_ && scheme_ != Scheme::file && is_plain_path(text, special_, segments)) {
+            out_ += '/';
+            out_.append(text);
+            segments_ += segments;
+            return;
+        }
+        path_by_segment(text);
+    }
+
     // The segments of a hierarchical path, after its leading slash: dot
     // segments resolved, file drive letters normalised, the rest encoded.
     // One pass finds each segment's end and whether it needs encoding.
-    void path(std::string_view text) {
+    void path_by_segment(std::string_view text) {
         size_t begin = 0;
         bool encode = false;
         for (size_t i = 0;; ++i) {
@@ -346,6 +440,7 @@ private:
     }
 
     std::string_view in_;
+    bool fast_;
     Url url_;
     std::string& out_ = url_.href_;
     Scheme scheme_ = Scheme::other;
@@ -354,11 +449,13 @@ private:
     size_t segments_ = 0;
 };
 
+kavel::Result<Url, ParseError> parse(std::string_view input, FastSteps fast_steps) {
+    std::string storage;
+    return Parser(clean_input(input, storage), fast_steps).run();
+}
+
 }  // namespace detail
 
-kavel::Result<Url, ParseError> parse(std::string_view input) {
-    std::string storage;
-    return detail::Parser(detail::clean_input(input, storage)).run();
-}
+kavel::Result<Url, ParseError> parse(std::string_view input) { return detail::parse(input, detail::FastSteps::on); }
 
 }  // namespace weburl

@@ -1,0 +1,72 @@
+// The parser's fast steps against its full steps: every input must give the
+// same address, or the same failure, either way. The inputs put each kind of
+// byte that the fast steps look for at every place that matters to them,
+// the edges of the sixteen-byte blocks included.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parser.h"
+
+namespace {
+
+using weburl::detail::FastSteps;
+using weburl::detail::parse;
+
+void expect_same_both_ways(const std::string& input) {
+    auto fast = parse(input, FastSteps::on);
+    auto full = parse(input, FastSteps::off);
+    ASSERT_EQ(fast.ok(), full.ok()) << input;
+    if (!fast.ok()) {
+        EXPECT_EQ(fast.error().description, full.error().description) << input;
+        return;
+    }
+    EXPECT_EQ(fast->href(), full->href()) << input;
+    EXPECT_EQ(fast->hostname(), full->hostname()) << input;
+    EXPECT_EQ(fast->pathname(), full->pathname()) << input;
+}
+
+TEST(FastSteps, EveryByteInHostAndPathGivesWhatTheFullStepsGive) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, char(b));
+        for (const std::string& input : {
+                 "https://a" + byte + "b.example/",   // inside a label
+                 "https://" + byte + ".example/",     // a label's first byte
+                 "https://example." + byte + "/",     // the last label's first byte
+                 "https://example/a" + byte + "b",    // inside a segment
+                 "https://example/x/" + byte + "y",   // a segment's first byte
+                 "https://example/" + byte,           // the path's first byte
+                 "sc://example/a" + byte + "b",       // a non-special path
+             }) {
+            expect_same_both_ways(input);
+        }
+    }
+}
+
+TEST(FastSteps, HostsNearTheFastStepsLimitsGiveWhatTheFullStepsGive) {
+    for (const char* host : {"EXAMPLE.COM", "a_b-c.d", "xn--nxasmq6b.com", "XN--a.com", "a.xn--b", "a--b.com",
+                             "xn-a.com", "a.1", "a.1.", "a.0x1", "a.0x", "1a.com", "a.1a", "a.b1", "1.2.3.4",
+                             "0x7f.1", ".", "..", "a.", "a..", "1..", ".1", "a%41.com", "a:8443", "u@a",
+                             "[::1]", "b\xC3\xBC" "cher.de", "a~b", "-", "localhost"}) {
+        for (const char* scheme : {"https://", "wss://", "file://", "sc://"}) {
+            expect_same_both_ways(std::string(scheme) + host + "/x");
+        }
+    }
+}
+
+TEST(FastSteps, PathsAcrossBlockEdgesGiveWhatTheFullStepsGive) {
+    // Each probe at offsets 0 to 40 of the path, so that it falls on and
+    // around the edges at 16 and 32 bytes.
+    for (const char* probe : {"/.", "/..", "/./", "/../", "/%2e", "/%2E%2e/", "/.x", "/%20", "/", "//", "\\", " ",
+                              "^", "{", "\x7F", "\x80", "%", ".", "a"}) {
+        for (size_t offset = 0; offset <= 40; ++offset) {
+            const std::string path = std::string(offset, 'p') + probe + "/end";
+            expect_same_both_ways("https://example/" + path);
+            expect_same_both_ways("sc://example/" + path);
+            expect_same_both_ways("https://example/a/b/c/" + path + "?q#f");
+        }
+    }
+}
+
+}  // namespace
