@@ -9,6 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace weburl::detail::byte_block {
 
@@ -21,29 +26,18 @@ inline Lanes load(const char* p) {
     return lanes;
 }
 
-// The first `n` (< 16) bytes at `p`, the other lanes holding `fill`.
-inline Lanes load_partial(const char* p, size_t n, char fill) {
-    char bytes[size];
-    std::memset(bytes, fill, size);
-    std::memcpy(bytes, p, n);
-    return load(bytes);
-}
-
 inline Lanes splat(char c) { return Lanes{} + static_cast<unsigned char>(c); }
 
 // Comparisons give 0xFF in the lanes where they hold, 0 elsewhere.
 inline Lanes equal(Lanes lanes, char c) { return Lanes(lanes == splat(c)); }
 inline Lanes below(Lanes lanes, unsigned char c) { return Lanes(lanes < Lanes{} + c); }
 inline Lanes above(Lanes lanes, unsigned char c) { return Lanes(lanes > Lanes{} + c); }
-
-inline bool any(Lanes set) {
-    uint64_t halves[2];
-    std::memcpy(halves, &set, size);
-    return (halves[0] | halves[1]) != 0;
+inline Lanes between(Lanes lanes, char low, char high) {
+    return Lanes(Lanes(lanes >= splat(low)) & Lanes(lanes <= splat(high)));
 }
 
-// Bit i set where lane i is set.
-inline uint32_t mask(Lanes set) {
+// Bit i set where lane i is 0xFF, on any target.
+inline uint32_t portable_mask(Lanes set) {
     // Each lane keeps its own bit of a byte; the eight lanes of a half then
     // add up to that half's mask without carries.
     const Lanes weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
@@ -54,5 +48,56 @@ inline uint32_t mask(Lanes set) {
     constexpr uint64_t add_bytes = 0x0101010101010101;
     return uint32_t((low * add_bytes) >> 56) | uint32_t((high * add_bytes) >> 56) << 8;
 }
+
+// The same in one instruction where there is one.
+inline uint32_t mask(Lanes set) {
+#if defined(__SSE2__)
+    return uint32_t(_mm_movemask_epi8(__m128i(set)));
+#else
+    return portable_mask(set);
+#endif
+}
+
+// How many bits are set (std::popcount becomes a library call on CPUs
+// without a popcount instruction).
+inline unsigned count(uint32_t bits) {
+    bits = bits - ((bits >> 1) & 0x55555555);
+    bits = (bits & 0x33333333) + ((bits >> 2) & 0x33333333);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F;
+    return (bits * 0x01010101) >> 24;
+}
+
+// Up to sixteen bytes of a text, with the means to turn tests on them into
+// masks of the text's bytes only.
+struct Block {
+    Lanes bytes;
+    unsigned skip;   // lanes before the text's bytes
+    uint32_t wanted; // the text's bytes, after the skip
+
+    uint32_t mask(Lanes set) const { return (byte_block::mask(set) >> skip) & wanted; }
+};
+
+// Reads texts that lie in one buffer in blocks, never outside the buffer: a
+// block that would run past its end is read as the buffer's last sixteen
+// bytes, and only a buffer shorter than a block is copied.
+class Reader {
+public:
+    explicit Reader(std::string_view buffer) : begin_(buffer.data()), end_(buffer.data() + buffer.size()) {}
+
+    // The block at `at`, of which the first `n` bytes (all when n >= 16)
+    // are the text's.
+    Block block(const char* at, size_t n) const {
+        const uint32_t wanted = n >= size ? 0xFFFF : (uint32_t(1) << n) - 1;
+        if (size_t(end_ - at) >= size) return {load(at), 0, wanted};
+        if (size_t(end_ - begin_) >= size) return {load(end_ - size), unsigned(at - (end_ - size)), wanted};
+        char bytes[size] = {};
+        std::memcpy(bytes, at, size_t(end_ - at));
+        return {load(bytes), 0, wanted};
+    }
+
+private:
+    const char* begin_;
+    const char* end_;
+};
 
 }  // namespace weburl::detail::byte_block

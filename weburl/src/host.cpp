@@ -1,6 +1,7 @@
 #include "host.h"
 
-#include <array>
+#include <bit>
+#include <span>
 
 #include "domain_to_ascii.h"
 #include "ipv4.h"
@@ -9,43 +10,6 @@
 
 namespace weburl::detail {
 namespace {
-
-// The lower-case form of each byte that a plain domain may hold, 0 for the rest.
-constexpr std::array<char, 256> make_plain_domain_bytes() {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
-        if (kept) t[size_t(c)] = char(c);
-        if (c >= 'A' && c <= 'Z') t[size_t(c)] = char(c | 0x20);
-    }
-    return t;
-}
-
-inline constexpr std::array<char, 256> plain_domain_bytes = make_plain_domain_bytes();
-
-// IDNA must check a punycode label; `label` is already lower case.
-bool is_punycode_label(std::string_view label) { return label.substr(0, 4) == "xn--"; }
-
-// Writes the lower-cased `raw` to `to` while it is a plain domain; false at
-// the first sign that it is not.
-bool lower_plain_domain(char* to, std::string_view raw) {
-    size_t label = 0, previous_label = 0;  // where the last two labels start
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = plain_domain_bytes[static_cast<unsigned char>(raw[i])];
-        if (c == 0) return false;
-        to[i] = c;
-        if (c == '.') {
-            if (is_punycode_label(std::string_view(to + label, i - label))) return false;
-            previous_label = label;
-            label = i + 1;
-        }
-    }
-    if (is_punycode_label(std::string_view(to + label, raw.size() - label))) return false;
-    // After one trailing dot the last label is the one before it. An empty
-    // last label is no number either.
-    const size_t last = label == raw.size() ? previous_label : label;
-    return !is_ascii_digit(to[last]);
-}
 
 bool is_forbidden_host_code_point(unsigned char c) {
     switch (c) {
@@ -108,13 +72,44 @@ Step append_domain(std::string& out, std::string_view raw) {
 
 }  // namespace
 
-bool append_plain_domain(std::string& out, std::string_view raw) {
+bool append_plain_domain(std::string& out, const byte_block::Reader& reader, std::string_view raw) {
+    using namespace byte_block;
     if (raw.empty()) return false;
+    constexpr size_t none = std::string_view::npos;
+    size_t last_dot = none, dot_before = none;
+    uint32_t dash_before = 0;  // the last byte of the block before was '-'
+    bool upper_case = false;
+    for (size_t at = 0; at < raw.size(); at += size) {
+        const Block block = reader.block(raw.data() + at, raw.size() - at);
+        const Lanes b = block.bytes;
+        const Lanes upper = between(b, 'A', 'Z');
+        const Lanes plain = upper | between(b, 'a', 'z') | between(b, '0', '9') | equal(b, '-') | equal(b, '.') |
+                            equal(b, '_');
+        const uint32_t dashes = block.mask(equal(b, '-'));
+        // Every punycode label holds "--"; a domain without one has none.
+        if (block.mask(~plain) != 0 || (dashes & ((dashes << 1) | dash_before)) != 0) return false;
+        dash_before = dashes >> (size - 1);
+        upper_case |= block.mask(upper) != 0;
+        if (const uint32_t dots = block.mask(equal(b, '.')); dots != 0) {
+            const unsigned highest = unsigned(31 - std::countl_zero(dots));
+            const uint32_t others = dots & ~(uint32_t(1) << highest);
+            dot_before = others != 0 ? at + unsigned(31 - std::countl_zero(others)) : last_dot;
+            last_dot = at + highest;
+        }
+    }
+    // An address must be read from a last label that starts with a digit.
+    // After one trailing dot the last label is the one before it; an empty
+    // last label is no number.
+    size_t last_label = last_dot == none ? 0 : last_dot + 1;
+    if (last_label == raw.size()) last_label = dot_before == none ? 0 : dot_before + 1;
+    if (is_ascii_digit(raw[last_label])) return false;
+
     const size_t begin = out.size();
-    out.resize(begin + raw.size());
-    if (lower_plain_domain(out.data() + begin, raw)) return true;
-    out.resize(begin);
-    return false;
+    out.append(raw);
+    if (upper_case) {
+        for (char& c : std::span(out).subspan(begin)) c = ascii_lower(c);
+    }
+    return true;
 }
 
 Step append_host(std::string& out, std::string_view raw, bool special) {

@@ -2,10 +2,7 @@
 // scheme, hierarchical part, query and fragment (the first '#' always starts
 // the fragment and the first '?' before it the query), and each part is
 // written straight into the Url's one buffer while the offsets are noted.
-#include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,6 +13,7 @@
 #include "byte_block.h"
 #include "host.h"
 #include "percent_encode.h"
+#include "scan.h"
 #include "scheme.h"
 #include "step.h"
 
@@ -23,9 +21,20 @@ namespace weburl {
 namespace detail {
 namespace {
 
-bool is_scheme_char(char c) {
-    return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+constexpr size_t npos = std::string_view::npos;
+
+constexpr std::array<bool, 256> make_scheme_chars() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+                       c == '-' || c == '.';
+    }
+    return t;
 }
+
+inline constexpr std::array<bool, 256> scheme_chars = make_scheme_chars();
+
+bool is_scheme_char(char c) { return scheme_chars[static_cast<unsigned char>(c)]; }
 
 bool is_slash(char c, bool special) { return c == '/' || (special && c == '\\'); }
 
@@ -34,7 +43,7 @@ size_t find_slash(std::string_view s, size_t from, bool special) {
     for (size_t i = from; i < s.size(); ++i) {
         if (is_slash(s[i], special)) return i;
     }
-    return std::string_view::npos;
+    return npos;
 }
 
 inline bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
@@ -62,107 +71,12 @@ bool is_double_dot(std::string_view s) {
     }
 }
 
-// Leading and trailing C0 controls and spaces go; tabs and newlines anywhere go.
-std::string_view clean_input(std::string_view input, std::string& storage) {
+// Leading and trailing C0 controls and spaces go.
+std::string_view trim(std::string_view input) {
     size_t begin = 0, end = input.size();
     while (begin < end && static_cast<unsigned char>(input[begin]) <= 0x20) ++begin;
     while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 0x20) --end;
-    input = input.substr(begin, end - begin);
-    if (!std::memchr(input.data(), '\t', input.size()) && !std::memchr(input.data(), '\n', input.size()) &&
-        !std::memchr(input.data(), '\r', input.size())) {
-        return input;
-    }
-    storage.reserve(input.size());
-    for (char c : input) {
-        if (!is_tab_or_newline(c)) storage += c;
-    }
-    return storage;
-}
-
-// The bytes that a path percent-encodes.
-byte_block::Lanes encoded_in_path(byte_block::Lanes bytes) {
-    using namespace byte_block;
-    return below(bytes, 0x21) | above(bytes, 0x7E) | equal(bytes, '"') | equal(bytes, '#') | equal(bytes, '<') |
-           equal(bytes, '>') | equal(bytes, '?') | equal(bytes, '^') | equal(bytes, '`') | equal(bytes, '{') |
-           equal(bytes, '}');
-}
-
-// Whether a path after its leading slash is written exactly as it stands:
-// nothing to encode, no '\' to write as '/', no segment that may be a dot
-// segment ('.' or '%' first). Counts the segments on the way.
-bool is_plain_path(std::string_view text, bool special, size_t& segments) {
-    using namespace byte_block;
-    uint32_t after_slash = 1;  // the path's leading slash comes before the text
-    size_t slashes = 0;
-    for (size_t at = 0; at < text.size(); at += size) {
-        const size_t n = std::min(size, text.size() - at);
-        // 'a' fills a short block: it is none of the bytes looked for.
-        const Lanes bytes = n == size ? load(text.data() + at) : load_partial(text.data() + at, n, 'a');
-        if (any(encoded_in_path(bytes) | (special ? equal(bytes, '\\') : Lanes{}))) return false;
-        const uint32_t slash = mask(equal(bytes, '/'));
-        if (((slash << 1) | after_slash) & mask(equal(bytes, '.') | equal(bytes, '%'))) return false;
-        after_slash = slash >> (size - 1);
-        slashes += size_t(std::popcount(slash));
-    }
-    segments = slashes + 1;
-    return true;
-}
-
-// The bytes that divide an authority.
-enum class AuthorityByte : unsigned char { other, at_sign, colon, open_bracket, close_bracket, slash, backslash };
-
-constexpr std::array<AuthorityByte, 256> make_authority_bytes() {
-    std::array<AuthorityByte, 256> t{};
-    t['@'] = AuthorityByte::at_sign;
-    t[':'] = AuthorityByte::colon;
-    t['['] = AuthorityByte::open_bracket;
-    t[']'] = AuthorityByte::close_bracket;
-    t['/'] = AuthorityByte::slash;
-    t['\\'] = AuthorityByte::backslash;
-    return t;
-}
-
-inline constexpr std::array<AuthorityByte, 256> authority_bytes = make_authority_bytes();
-
-// Offsets into the text after "//", npos when absent.
-struct AuthorityParts {
-    size_t end;    // the slash that ends the authority and starts the path
-    size_t at;     // the last '@': every '@' before it belongs to the credentials
-    size_t colon;  // the port's ':', the first after `at` outside brackets
-};
-
-// One pass over the authority finds all three.
-AuthorityParts split_authority(std::string_view text, bool special) {
-    constexpr size_t npos = std::string_view::npos;
-    AuthorityParts parts{npos, npos, npos};
-    bool in_brackets = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        switch (authority_bytes[static_cast<unsigned char>(text[i])]) {
-            case AuthorityByte::other:
-                break;
-            case AuthorityByte::at_sign:
-                parts.at = i;
-                parts.colon = npos;
-                in_brackets = false;
-                break;
-            case AuthorityByte::colon:
-                if (parts.colon == npos && !in_brackets) parts.colon = i;
-                break;
-            case AuthorityByte::open_bracket:
-                in_brackets = true;
-                break;
-            case AuthorityByte::close_bracket:
-                in_brackets = false;
-                break;
-            case AuthorityByte::backslash:
-                if (!special) break;
-                [[fallthrough]];
-            case AuthorityByte::slash:
-                parts.end = i;
-                return parts;
-        }
-    }
-    return parts;
+    return input.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -182,26 +96,38 @@ private:
     Step parse() {
         // Offsets are 32-bit; the final size is checked again in run().
         if (in_.size() >= (size_t(1) << 30)) return Step::fail("address too long");
+        InputScan scan = scan_input(reader_, in_);
+        if (scan.tab_or_newline) {
+            // Tabs and newlines anywhere go.
+            for (char c : in_) {
+                if (!is_tab_or_newline(c)) without_tabs_ += c;
+            }
+            in_ = without_tabs_;
+            reader_ = byte_block::Reader(in_);
+            scan = scan_input(reader_, in_);
+        }
         out_.reserve(in_.size() + 16);
         if (in_.empty() || !is_ascii_alpha(in_[0])) return Step::fail("missing scheme");
         size_t colon = 1;
         while (colon < in_.size() && is_scheme_char(in_[colon])) ++colon;
         if (colon == in_.size() || in_[colon] != ':') return Step::fail("missing scheme");
-        out_.append(in_.data(), colon);
-        for (char& c : out_) c = ascii_lower(c);
-        scheme_ = classify_scheme(out_);
+        out_.append(in_.data(), colon + 1);
+        // Of the scheme's characters only the letters lack the 0x20 bit, so
+        // setting it lower-cases the scheme.
+        for (size_t i = 0; i < colon; ++i) out_[i] = char(out_[i] | 0x20);
+        scheme_ = classify_scheme(std::string_view(out_).substr(0, colon));
         special_ = is_special(scheme_);
         url_.scheme_end_ = uint32_t(colon);
-        out_ += ':';
         mark_components_at_end();
 
+        // A '?' or '#' before the colon would have ended the scheme.
         std::string_view rest = in_.substr(colon + 1);
-        const size_t hash = rest.find('#');
+        const size_t question = scan.question == npos ? npos : scan.question - (colon + 1);
+        const size_t hash = scan.hash == npos ? npos : scan.hash - (colon + 1);
         const std::string_view before_hash = rest.substr(0, hash);
-        const size_t question = before_hash.find('?');
         const std::string_view hier = before_hash.substr(0, question);
-        const bool has_query = question != std::string_view::npos;
-        const bool has_fragment = hash != std::string_view::npos;
+        const bool has_query = question != npos;
+        const bool has_fragment = hash != npos;
 
         Step step = scheme_ == Scheme::file ? file_hier(hier)
                     : special_              ? special_hier(hier)
@@ -242,11 +168,11 @@ private:
         size_t k = 0;
         while (k < hier.size() && is_slash(hier[k], true)) ++k;
         hier.remove_prefix(k);
-        const AuthorityParts parts = split_authority(hier, true);
+        const AuthorityParts parts = split_authority(reader_, hier, true);
         Step step = authority(hier.substr(0, parts.end), parts);
         if (step.failed()) return step;
         url_.path_begin_ = uint32_t(out_.size());
-        path(parts.end == std::string_view::npos ? std::string_view() : hier.substr(parts.end + 1));
+        path(parts.end == npos ? std::string_view() : hier.substr(parts.end + 1));
         return Step::ok();
     }
 
@@ -254,11 +180,11 @@ private:
     Step other_hier(std::string_view hier, bool followed) {
         if (hier.substr(0, 2) == "//") {
             hier.remove_prefix(2);
-            const AuthorityParts parts = split_authority(hier, false);
+            const AuthorityParts parts = split_authority(reader_, hier, false);
             Step step = authority(hier.substr(0, parts.end), parts);
             if (step.failed()) return step;
             url_.path_begin_ = uint32_t(out_.size());
-            if (parts.end != std::string_view::npos) path(hier.substr(parts.end + 1));
+            if (parts.end != npos) path(hier.substr(parts.end + 1));
             return Step::ok();
         }
         if (!hier.empty() && hier.front() == '/') {
@@ -306,14 +232,13 @@ private:
             }
         }
         url_.host_end_ = url_.port_end_ = url_.path_begin_ = uint32_t(out_.size());
-        path(end == std::string_view::npos ? std::string_view() : hier.substr(end + 1));
+        path(end == npos ? std::string_view() : hier.substr(end + 1));
         return Step::ok();
     }
 
     // "//" has been seen; `text` runs up to the path, query or fragment and
     // `parts` says where its pieces are.
     Step authority(std::string_view text, const AuthorityParts& parts) {
-        constexpr size_t npos = std::string_view::npos;
         out_ += "//";
         mark_components_at_end();
         size_t host_begin = 0;
@@ -339,7 +264,7 @@ private:
         url_.has_host_ = true;
         url_.host_begin_ = uint32_t(out_.size());
         // Most hosts take the fast step; the rest are parsed in full.
-        if (!host.empty() && !(fast_ && special_ && append_plain_domain(out_, host))) {
+        if (!host.empty() && !(fast_ && special_ && append_plain_domain(out_, reader_, host))) {
             Step step = append_host(out_, host, special_);
             if (step.failed()) return step;
         }
@@ -370,7 +295,7 @@ private:
     // stand, the rest go segment by segment.
     void path(std::string_view text) {
         size_t segments = 0;
-        if (fast_ && scheme_ != Scheme::file && is_plain_path(text, special_, segments)) {
+        if (fast_ && scheme_ != Scheme::file && is_plain_path(reader_, text, special_, segments)) {
             out_ += '/';
             out_.append(text);
             segments_ += segments;
@@ -440,6 +365,8 @@ private:
     }
 
     std::string_view in_;
+    std::string without_tabs_;  // the input when it held tabs or newlines
+    byte_block::Reader reader_{in_};
     bool fast_;
     Url url_;
     std::string& out_ = url_.href_;
@@ -450,8 +377,7 @@ private:
 };
 
 kavel::Result<Url, ParseError> parse(std::string_view input, FastSteps fast_steps) {
-    std::string storage;
-    return Parser(clean_input(input, storage), fast_steps).run();
+    return Parser(trim(input), fast_steps).run();
 }
 
 }  // namespace detail

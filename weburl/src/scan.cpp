@@ -1,0 +1,134 @@
+#include "scan.h"
+
+#include <array>
+#include <bit>
+
+namespace weburl::detail {
+namespace {
+
+using namespace byte_block;
+
+constexpr size_t npos = std::string_view::npos;
+
+// Bit masks of the lanes below the lowest set bit, and the index of the highest.
+uint32_t below_lowest(uint32_t bits) { return (bits & (0 - bits)) - 1; }
+unsigned highest(uint32_t bits) { return unsigned(31 - std::countl_zero(bits)); }
+
+// The bytes that a path percent-encodes.
+Lanes encoded_in_path(Lanes bytes) {
+    return below(bytes, 0x21) | above(bytes, 0x7E) | equal(bytes, '"') | equal(bytes, '#') | equal(bytes, '<') |
+           equal(bytes, '>') | equal(bytes, '?') | equal(bytes, '^') | equal(bytes, '`') | equal(bytes, '{') |
+           equal(bytes, '}');
+}
+
+// The bytes that divide an authority, for the byte-by-byte split.
+enum class AuthorityByte : unsigned char { other, at_sign, colon, open_bracket, close_bracket, slash, backslash };
+
+constexpr std::array<AuthorityByte, 256> make_authority_bytes() {
+    std::array<AuthorityByte, 256> t{};
+    t['@'] = AuthorityByte::at_sign;
+    t[':'] = AuthorityByte::colon;
+    t['['] = AuthorityByte::open_bracket;
+    t[']'] = AuthorityByte::close_bracket;
+    t['/'] = AuthorityByte::slash;
+    t['\\'] = AuthorityByte::backslash;
+    return t;
+}
+
+inline constexpr std::array<AuthorityByte, 256> authority_bytes = make_authority_bytes();
+
+// An IPv6 host's colons are not the port's: with brackets the split goes
+// byte by byte, following them.
+AuthorityParts split_authority_with_brackets(std::string_view text, bool special) {
+    AuthorityParts parts{npos, npos, npos};
+    bool in_brackets = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        switch (authority_bytes[static_cast<unsigned char>(text[i])]) {
+            case AuthorityByte::other:
+                break;
+            case AuthorityByte::at_sign:
+                parts.at = i;
+                parts.colon = npos;
+                in_brackets = false;
+                break;
+            case AuthorityByte::colon:
+                if (parts.colon == npos && !in_brackets) parts.colon = i;
+                break;
+            case AuthorityByte::open_bracket:
+                in_brackets = true;
+                break;
+            case AuthorityByte::close_bracket:
+                in_brackets = false;
+                break;
+            case AuthorityByte::backslash:
+                if (!special) break;
+                [[fallthrough]];
+            case AuthorityByte::slash:
+                parts.end = i;
+                return parts;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+InputScan scan_input(const Reader& reader, std::string_view text) {
+    InputScan scan{false, npos, npos};
+    for (size_t at = 0; at < text.size(); at += size) {
+        const Block block = reader.block(text.data() + at, text.size() - at);
+        const Lanes b = block.bytes;
+        scan.tab_or_newline |= block.mask(equal(b, '\t') | equal(b, '\n') | equal(b, '\r')) != 0;
+        if (scan.hash != npos) continue;
+        const uint32_t hashes = block.mask(equal(b, '#'));
+        uint32_t questions = block.mask(equal(b, '?'));
+        if (hashes != 0) questions &= below_lowest(hashes);
+        if (scan.question == npos && questions != 0) scan.question = at + unsigned(std::countr_zero(questions));
+        if (hashes != 0) scan.hash = at + unsigned(std::countr_zero(hashes));
+    }
+    return scan;
+}
+
+AuthorityParts split_authority(const Reader& reader, std::string_view text, bool special) {
+    AuthorityParts parts{npos, npos, npos};
+    for (size_t at = 0; at < text.size(); at += size) {
+        const Block block = reader.block(text.data() + at, text.size() - at);
+        const Lanes b = block.bytes;
+        const uint32_t ends = block.mask(equal(b, '/') | (special ? equal(b, '\\') : Lanes{}));
+        const uint32_t inside = ends != 0 ? below_lowest(ends) : 0xFFFF;
+        if ((block.mask(equal(b, '[') | equal(b, ']')) & inside) != 0) {
+            return split_authority_with_brackets(text, special);
+        }
+        const uint32_t ats = block.mask(equal(b, '@')) & inside;
+        uint32_t colons = block.mask(equal(b, ':')) & inside;
+        if (ats != 0) {
+            parts.at = at + highest(ats);
+            parts.colon = npos;
+            colons &= ~((uint32_t(2) << highest(ats)) - 1);
+        }
+        if (parts.colon == npos && colons != 0) parts.colon = at + unsigned(std::countr_zero(colons));
+        if (ends != 0) {
+            parts.end = at + unsigned(std::countr_zero(ends));
+            break;
+        }
+    }
+    return parts;
+}
+
+bool is_plain_path(const Reader& reader, std::string_view text, bool special, size_t& segments) {
+    uint32_t after_slash = 1;  // the path's leading slash comes before the text
+    size_t slashes = 0;
+    for (size_t at = 0; at < text.size(); at += size) {
+        const Block block = reader.block(text.data() + at, text.size() - at);
+        const Lanes b = block.bytes;
+        if (block.mask(encoded_in_path(b) | (special ? equal(b, '\\') : Lanes{})) != 0) return false;
+        const uint32_t slash = block.mask(equal(b, '/'));
+        if ((((slash << 1) | after_slash) & block.mask(equal(b, '.') | equal(b, '%'))) != 0) return false;
+        after_slash = slash >> (size - 1);
+        slashes += count(slash);
+    }
+    segments = slashes + 1;
+    return true;
+}
+
+}  // namespace weburl::detail
