@@ -32,8 +32,15 @@ inline Lanes splat(char c) { return Lanes{} + static_cast<unsigned char>(c); }
 inline Lanes equal(Lanes lanes, char c) { return Lanes(lanes == splat(c)); }
 inline Lanes below(Lanes lanes, unsigned char c) { return Lanes(lanes < Lanes{} + c); }
 inline Lanes above(Lanes lanes, unsigned char c) { return Lanes(lanes > Lanes{} + c); }
+// Lanes below `c` or from 0x80 up, in one signed comparison.
+inline Lanes below_or_non_ascii(Lanes lanes, signed char c) {
+    using Signed = signed char __attribute__((vector_size(16)));
+    return Lanes(Signed(lanes) < Signed{} + c);
+}
+// Lanes from `low` to `high`: below `low` the subtraction wraps round to
+// large values.
 inline Lanes between(Lanes lanes, char low, char high) {
-    return Lanes(Lanes(lanes >= splat(low)) & Lanes(lanes <= splat(high)));
+    return Lanes(Lanes(lanes - splat(low)) <= splat(char(high - low)));
 }
 
 // Bit i set where lane i is 0xFF, on any target.
@@ -56,15 +63,6 @@ inline uint32_t mask(Lanes set) {
 #else
     return portable_mask(set);
 #endif
-}
-
-// How many bits are set (std::popcount becomes a library call on CPUs
-// without a popcount instruction).
-inline unsigned count(uint32_t bits) {
-    bits = bits - ((bits >> 1) & 0x55555555);
-    bits = (bits & 0x33333333) + ((bits >> 2) & 0x33333333);
-    bits = (bits + (bits >> 4)) & 0x0F0F0F0F;
-    return (bits * 0x01010101) >> 24;
 }
 
 // Up to sixteen bytes of a text, with the means to turn tests on them into

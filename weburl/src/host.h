@@ -2,22 +2,32 @@
 // schemes; opaque hosts for the others.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "byte_block.h"
+#include "scan.h"
 #include "step.h"
 
 namespace weburl::detail {
 
-// The fast step for the common domain of a special scheme: ASCII letters,
-// digits, '-', '_' and '.' only, no "--" (so no punycode label), and a last
-// label that does not start with a digit (so it cannot be read as IPv4).
-// Such a domain needs no decoding, no IDNA mapping and no address parsing,
-// only lower-casing. Appends it and answers true; answers false, with `out`
-// unchanged, for every other host, which append_host then parses in full.
-// `raw` must lie in the reader's buffer.
-bool append_plain_domain(std::string& out, const byte_block::Reader& reader, std::string_view raw);
+// The fast step for the common authority of a special scheme: a plain
+// domain, perhaps a ':' and a port of digits, up to the '/' or '\' that ends
+// it or the end of `text`. A plain domain holds ASCII letters, digits, '-',
+// '_' and '.' only, no "--" (so no punycode label), and a last label that
+// does not start with a digit (so it is no IPv4 address): it needs no
+// decoding, no IDNA mapping and no address parsing, only lower-casing. Every
+// other authority gets none, and the full steps split and parse it.
+// `text` must lie in the reader's buffer.
+struct PlainAuthority {
+    AuthorityParts parts;  // without credentials
+    bool upper_case;       // the domain has capitals
+};
+std::optional<PlainAuthority> find_plain_authority(const byte_block::Reader& reader, std::string_view text);
+
+// Appends a domain that find_plain_authority found, lower-cased.
+void append_plain_domain(std::string& out, std::string_view domain, bool upper_case);
 
 // Appends the serialised host parsed from `raw`, the authority's host text.
 // `special` selects domain parsing; `raw` must then be non-empty.

@@ -83,18 +83,25 @@ std::string_view trim(std::string_view input) {
 
 class Parser {
 public:
-    Parser(std::string_view input, FastSteps fast_steps) : in_(input), fast_(fast_steps == FastSteps::on) {}
-
-    kavel::Result<Url, ParseError> run() {
-        Step step = parse();
-        if (step.failed()) return kavel::Err<ParseError>{ParseError{step.why()}};
-        if (out_.size() >= Url::npos) return kavel::Err<ParseError>{ParseError{"address too long"}};
-        return std::move(url_);
+    static kavel::Result<Url, ParseError> parse(std::string_view input, FastSteps fast_steps) {
+        // The address is written straight into the result, which is then
+        // returned without a move.
+        kavel::Result<Url, ParseError> result{Url()};
+        const Step step = Parser(input, fast_steps, *result).parse();
+        if (step.failed()) {
+            result = kavel::Err<ParseError>{ParseError{step.why()}};
+        } else if (result->href_.size() >= Url::npos) {
+            result = kavel::Err<ParseError>{ParseError{"address too long"}};
+        }
+        return result;
     }
 
 private:
+    Parser(std::string_view input, FastSteps fast_steps, Url& url)
+        : in_(input), fast_(fast_steps == FastSteps::on), url_(url) {}
+
     Step parse() {
-        // Offsets are 32-bit; the final size is checked again in run().
+        // Offsets are 32-bit; the final size is checked again at the end.
         if (in_.size() >= (size_t(1) << 30)) return Step::fail("address too long");
         InputScan scan = scan_input(reader_, in_);
         if (scan.tab_or_newline) {
@@ -136,7 +143,7 @@ private:
 
         // A hostless path that starts with an empty segment would read back
         // as a host; "/." keeps it a path.
-        if (!url_.has_host_ && !opaque_path_ && segments_ > 1 && out_[url_.path_begin_ + 1] == '/') {
+        if (!url_.has_host_ && !opaque_path_ && std::string_view(out_).substr(url_.path_begin_, 2) == "//") {
             out_.insert(url_.path_begin_, "/.");
             url_.path_begin_ += 2;
         }
@@ -168,8 +175,12 @@ private:
         size_t k = 0;
         while (k < hier.size() && is_slash(hier[k], true)) ++k;
         hier.remove_prefix(k);
-        const AuthorityParts parts = split_authority(reader_, hier, true);
-        Step step = authority(hier.substr(0, parts.end), parts);
+        // Most authorities are a plain domain, perhaps with a port: the fast
+        // step finds their parts in one pass; the rest are split and parsed
+        // in full.
+        const auto plain = fast_ ? find_plain_authority(reader_, hier) : std::nullopt;
+        const AuthorityParts parts = plain ? plain->parts : split_authority(reader_, hier, true);
+        Step step = authority(hier.substr(0, parts.end), parts, plain ? &*plain : nullptr);
         if (step.failed()) return step;
         url_.path_begin_ = uint32_t(out_.size());
         path(parts.end == npos ? std::string_view() : hier.substr(parts.end + 1));
@@ -181,7 +192,7 @@ private:
         if (hier.substr(0, 2) == "//") {
             hier.remove_prefix(2);
             const AuthorityParts parts = split_authority(reader_, hier, false);
-            Step step = authority(hier.substr(0, parts.end), parts);
+            Step step = authority(hier.substr(0, parts.end), parts, nullptr);
             if (step.failed()) return step;
             url_.path_begin_ = uint32_t(out_.size());
             if (parts.end != npos) path(hier.substr(parts.end + 1));
@@ -237,8 +248,8 @@ private:
     }
 
     // "//" has been seen; `text` runs up to the path, query or fragment and
-    // `parts` says where its pieces are.
-    Step authority(std::string_view text, const AuthorityParts& parts) {
+    // `parts` says where its pieces are. `plain`: the fast step found it.
+    Step authority(std::string_view text, const AuthorityParts& parts, const PlainAuthority* plain) {
         out_ += "//";
         mark_components_at_end();
         size_t host_begin = 0;
@@ -263,8 +274,9 @@ private:
         if (host.empty() && (special_ || parts.colon != npos)) return Step::fail("missing host");
         url_.has_host_ = true;
         url_.host_begin_ = uint32_t(out_.size());
-        // Most hosts take the fast step; the rest are parsed in full.
-        if (!host.empty() && !(fast_ && special_ && append_plain_domain(out_, reader_, host))) {
+        if (plain != nullptr) {
+            append_plain_domain(out_, host, plain->upper_case);
+        } else if (!host.empty()) {
             Step step = append_host(out_, host, special_);
             if (step.failed()) return step;
         }
@@ -294,11 +306,9 @@ private:
     // A hierarchical path after its leading slash: most are copied as they
     // stand, the rest go segment by segment.
     void path(std::string_view text) {
-        size_t segments = 0;
-        if (fast_ && scheme_ != Scheme::file && is_plain_path(reader_, text, special_, segments)) {
+        if (fast_ && scheme_ != Scheme::file && is_plain_path(reader_, text, special_)) {
             out_ += '/';
             out_.append(text);
-            segments_ += segments;
             return;
         }
         path_by_segment(text);
@@ -368,16 +378,16 @@ private:
     std::string without_tabs_;  // the input when it held tabs or newlines
     byte_block::Reader reader_{in_};
     bool fast_;
-    Url url_;
+    Url& url_;
     std::string& out_ = url_.href_;
     Scheme scheme_ = Scheme::other;
     bool special_ = false;
     bool opaque_path_ = false;
-    size_t segments_ = 0;
+    size_t segments_ = 0;  // written by path_by_segment
 };
 
 kavel::Result<Url, ParseError> parse(std::string_view input, FastSteps fast_steps) {
-    return Parser(trim(input), fast_steps).run();
+    return Parser::parse(trim(input), fast_steps);
 }
 
 }  // namespace detail

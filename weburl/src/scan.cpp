@@ -14,11 +14,17 @@ constexpr size_t npos = std::string_view::npos;
 uint32_t below_lowest(uint32_t bits) { return (bits & (0 - bits)) - 1; }
 unsigned highest(uint32_t bits) { return unsigned(31 - std::countl_zero(bits)); }
 
-// The bytes that a path percent-encodes.
-Lanes encoded_in_path(Lanes bytes) {
-    return below(bytes, 0x21) | above(bytes, 0x7E) | equal(bytes, '"') | equal(bytes, '#') | equal(bytes, '<') |
-           equal(bytes, '>') | equal(bytes, '?') | equal(bytes, '^') | equal(bytes, '`') | equal(bytes, '{') |
-           equal(bytes, '}');
+// Lanes holding `c` or `c` without the bits of `apart`: two bytes that
+// differ in one bit are tested in one comparison.
+Lanes equal_either(Lanes bytes, char c, unsigned char apart) { return equal(bytes | splat(char(apart)), c); }
+
+// The bytes that a path percent-encodes, and '\\' where it separates
+// segments (`special`).
+Lanes refused_in_plain_path(Lanes bytes, bool special) {
+    return below_or_non_ascii(bytes, 0x21) | equal_either(bytes, '#', 1) /* '"' '#' */ |
+           equal_either(bytes, '>', 2) /* '<' '>' */ | equal(bytes, '?') |
+           (special ? equal_either(bytes, '^', 2) /* '\\' '^' */ : equal(bytes, '^')) | equal(bytes, '`') |
+           equal_either(bytes, 0x7F, 4) /* '{' DEL */ | equal(bytes, '}');
 }
 
 // The bytes that divide an authority, for the byte-by-byte split.
@@ -78,7 +84,9 @@ InputScan scan_input(const Reader& reader, std::string_view text) {
     for (size_t at = 0; at < text.size(); at += size) {
         const Block block = reader.block(text.data() + at, text.size() - at);
         const Lanes b = block.bytes;
-        scan.tab_or_newline |= block.mask(equal(b, '\t') | equal(b, '\n') | equal(b, '\r')) != 0;
+        // '\t' to '\r': vertical tabs and form feeds as well, which the
+        // removal then leaves where they are.
+        scan.tab_or_newline |= block.mask(between(b, '\t', '\r')) != 0;
         if (scan.hash != npos) continue;
         const uint32_t hashes = block.mask(equal(b, '#'));
         uint32_t questions = block.mask(equal(b, '?'));
@@ -115,19 +123,16 @@ AuthorityParts split_authority(const Reader& reader, std::string_view text, bool
     return parts;
 }
 
-bool is_plain_path(const Reader& reader, std::string_view text, bool special, size_t& segments) {
+bool is_plain_path(const Reader& reader, std::string_view text, bool special) {
     uint32_t after_slash = 1;  // the path's leading slash comes before the text
-    size_t slashes = 0;
     for (size_t at = 0; at < text.size(); at += size) {
         const Block block = reader.block(text.data() + at, text.size() - at);
         const Lanes b = block.bytes;
-        if (block.mask(encoded_in_path(b) | (special ? equal(b, '\\') : Lanes{})) != 0) return false;
+        if (block.mask(refused_in_plain_path(b, special)) != 0) return false;
         const uint32_t slash = block.mask(equal(b, '/'));
         if ((((slash << 1) | after_slash) & block.mask(equal(b, '.') | equal(b, '%'))) != 0) return false;
         after_slash = slash >> (size - 1);
-        slashes += count(slash);
     }
-    segments = slashes + 1;
     return true;
 }
 

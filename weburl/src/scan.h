@@ -31,7 +31,7 @@ AuthorityParts split_authority(const byte_block::Reader& reader, std::string_vie
 
 // Whether a path after its leading slash is written exactly as it stands:
 // nothing to encode, no '\' to write as '/' (`special`), no segment that may
-// be a dot segment ('.' or '%' first). Counts the segments on the way.
-bool is_plain_path(const byte_block::Reader& reader, std::string_view text, bool special, size_t& segments);
+// be a dot segment ('.' or '%' first).
+bool is_plain_path(const byte_block::Reader& reader, std::string_view text, bool special);
 
 }  // namespace weburl::detail
