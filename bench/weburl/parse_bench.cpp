@@ -111,7 +111,8 @@ void run_set(const InputSet& set, const std::vector<Contender>& contenders) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: weburl_bench [--only weburl|glib|glib-encoded|curl wpt|generated|both|doc [PASSES]]\n");
+    std::fprintf(stderr,
+                 "usage: weburl_bench [--only weburl|glib|glib-encoded|curl wpt|generated|both|doc [PASSES]]\n");
     return 2;
 }
 

@@ -129,12 +129,10 @@ std::optional<PlainAuthority> find_plain_authority(const byte_block::Reader& rea
     return plain;
 }
 
-void append_plain_domain(std::string& out, std::string_view domain, bool upper_case) {
+void append_lowered_domain(std::string& out, std::string_view domain) {
     const size_t begin = out.size();
     out.append(domain);
-    if (upper_case) {
-        for (char& c : std::span(out).subspan(begin)) c = ascii_lower(c);
-    }
+    for (char& c : std::span(out).subspan(begin)) c = ascii_lower(c);
 }
 
 Step append_host(std::string& out, std::string_view raw, bool special) {

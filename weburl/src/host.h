@@ -27,7 +27,7 @@ struct PlainAuthority {
 std::optional<PlainAuthority> find_plain_authority(const byte_block::Reader& reader, std::string_view text);
 
 // Appends a domain that find_plain_authority found, lower-cased.
-void append_plain_domain(std::string& out, std::string_view domain, bool upper_case);
+void append_lowered_domain(std::string& out, std::string_view domain);
 
 // Appends the serialised host parsed from `raw`, the authority's host text.
 // `special` selects domain parsing; `raw` must then be non-empty.

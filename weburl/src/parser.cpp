@@ -12,6 +12,7 @@
 
 #include "byte_block.h"
 #include "host.h"
+#include "output.h"
 #include "percent_encode.h"
 #include "scan.h"
 #include "scheme.h"
@@ -111,18 +112,27 @@ private:
             }
             in_ = without_tabs_;
             reader_ = byte_block::Reader(in_);
+            out_.read_from(in_);
             scan = scan_input(reader_, in_);
         }
-        out_.reserve(in_.size() + 16);
+        out_.text().reserve(in_.size() + 16);
         if (in_.empty() || !is_ascii_alpha(in_[0])) return Step::fail("missing scheme");
         size_t colon = 1;
         while (colon < in_.size() && is_scheme_char(in_[colon])) ++colon;
         if (colon == in_.size() || in_[colon] != ':') return Step::fail("missing scheme");
-        out_.append(in_.data(), colon + 1);
         // Of the scheme's characters only the letters lack the 0x20 bit, so
         // setting it lower-cases the scheme.
-        for (size_t i = 0; i < colon; ++i) out_[i] = char(out_[i] | 0x20);
-        scheme_ = classify_scheme(std::string_view(out_).substr(0, colon));
+        bool upper_case = false;
+        for (size_t i = 0; i < colon; ++i) upper_case |= (in_[i] & 0x20) == 0;
+        if (upper_case) {
+            std::string& text = out_.text();
+            text.append(in_.data(), colon + 1);
+            for (size_t i = 0; i < colon; ++i) text[i] = char(text[i] | 0x20);
+            scheme_ = classify_scheme(std::string_view(text).substr(0, colon));
+        } else {
+            out_.append_input(in_.substr(0, colon + 1));
+            scheme_ = classify_scheme(in_.substr(0, colon));
+        }
         special_ = is_special(scheme_);
         url_.scheme_end_ = uint32_t(colon);
         mark_components_at_end();
@@ -143,21 +153,22 @@ private:
 
         // A hostless path that starts with an empty segment would read back
         // as a host; "/." keeps it a path.
-        if (!url_.has_host_ && !opaque_path_ && std::string_view(out_).substr(url_.path_begin_, 2) == "//") {
-            out_.insert(url_.path_begin_, "/.");
+        if (!url_.has_host_ && !opaque_path_ && std::string_view(out_.text()).substr(url_.path_begin_, 2) == "//") {
+            out_.text().insert(url_.path_begin_, "/.");
             url_.path_begin_ += 2;
         }
         if (has_query) {
             url_.query_begin_ = uint32_t(out_.size());
-            out_ += '?';
-            append_percent_encoded(out_, before_hash.substr(question + 1),
-                                   special_ ? EncodeSet::special_query : EncodeSet::query);
+            out_.append('?');
+            out_.append_encoded(before_hash.substr(question + 1),
+                                special_ ? EncodeSet::special_query : EncodeSet::query);
         }
         if (has_fragment) {
             url_.hash_begin_ = uint32_t(out_.size());
-            out_ += '#';
-            append_percent_encoded(out_, rest.substr(hash + 1), EncodeSet::fragment);
+            out_.append('#');
+            out_.append_encoded(rest.substr(hash + 1), EncodeSet::fragment);
         }
+        out_.text();  // the noted run, copied
         return Step::ok();
     }
 
@@ -206,10 +217,10 @@ private:
         // A space right before the query or fragment is encoded so that it
         // survives as the path's last character.
         if (!hier.empty() && hier.back() == ' ' && followed) {
-            append_percent_encoded(out_, hier.substr(0, hier.size() - 1), EncodeSet::c0_control);
-            out_ += "%20";
+            out_.append_encoded(hier.substr(0, hier.size() - 1), EncodeSet::c0_control);
+            out_.append("%20");
         } else {
-            append_percent_encoded(out_, hier, EncodeSet::c0_control);
+            out_.append_encoded(hier, EncodeSet::c0_control);
         }
         return Step::ok();
     }
@@ -217,7 +228,7 @@ private:
     // file: always has a host, empty unless "//host" names one other than
     // localhost; "//C:/" is a drive letter, not a host.
     Step file_hier(std::string_view hier) {
-        out_ += "//";
+        out_.append("//");
         mark_components_at_end();
         url_.has_host_ = true;
         if (hier.empty() || !is_slash(hier[0], true)) {
@@ -236,10 +247,10 @@ private:
             return Step::ok();
         }
         if (!host.empty()) {
-            Step step = append_host(out_, host, true);
+            Step step = append_host(out_.text(), host, true);
             if (step.failed()) return step;
-            if (std::string_view(out_).substr(url_.host_begin_) == "localhost") {
-                out_.resize(url_.host_begin_);
+            if (std::string_view(out_.text()).substr(url_.host_begin_) == "localhost") {
+                out_.text().resize(url_.host_begin_);
             }
         }
         url_.host_end_ = url_.port_end_ = url_.path_begin_ = uint32_t(out_.size());
@@ -250,21 +261,21 @@ private:
     // "//" has been seen; `text` runs up to the path, query or fragment and
     // `parts` says where its pieces are. `plain`: the fast step found it.
     Step authority(std::string_view text, const AuthorityParts& parts, const PlainAuthority* plain) {
-        out_ += "//";
+        out_.append("//");
         mark_components_at_end();
         size_t host_begin = 0;
         if (parts.at != npos) {
             const std::string_view credentials = text.substr(0, parts.at);
             const size_t colon = credentials.find(':');
-            append_percent_encoded(out_, credentials.substr(0, colon), EncodeSet::userinfo);
+            out_.append_encoded(credentials.substr(0, colon), EncodeSet::userinfo);
             url_.username_end_ = url_.password_begin_ = url_.password_end_ = uint32_t(out_.size());
             if (colon != npos && colon + 1 < credentials.size()) {
-                out_ += ':';
+                out_.append(':');
                 url_.password_begin_ = uint32_t(out_.size());
-                append_percent_encoded(out_, credentials.substr(colon + 1), EncodeSet::userinfo);
+                out_.append_encoded(credentials.substr(colon + 1), EncodeSet::userinfo);
                 url_.password_end_ = uint32_t(out_.size());
             }
-            if (out_.size() > url_.username_begin_) out_ += '@';
+            if (out_.size() > url_.username_begin_) out_.append('@');
             host_begin = parts.at + 1;
             if (host_begin == text.size()) return Step::fail("missing host");
         }
@@ -274,10 +285,12 @@ private:
         if (host.empty() && (special_ || parts.colon != npos)) return Step::fail("missing host");
         url_.has_host_ = true;
         url_.host_begin_ = uint32_t(out_.size());
-        if (plain != nullptr) {
-            append_plain_domain(out_, host, plain->upper_case);
+        if (plain != nullptr && !plain->upper_case) {
+            out_.append_input(host);  // already as it is serialised
+        } else if (plain != nullptr) {
+            append_lowered_domain(out_.text(), host);
         } else if (!host.empty()) {
-            Step step = append_host(out_, host, special_);
+            Step step = append_host(out_.text(), host, special_);
             if (step.failed()) return step;
         }
         url_.host_end_ = uint32_t(out_.size());
@@ -297,8 +310,8 @@ private:
             if (value > 65535) return Step::fail("invalid port");
         }
         if (digits.empty() || default_port(scheme_) == value) return Step::ok();
-        out_ += ':';
-        out_ += std::to_string(value);
+        out_.append(':');
+        out_.append(std::to_string(value));
         url_.port_ = uint16_t(value);
         return Step::ok();
     }
@@ -307,8 +320,8 @@ private:
     // stand, the rest go segment by segment.
     void path(std::string_view text) {
         if (fast_ && scheme_ != Scheme::file && is_plain_path(reader_, text, special_)) {
-            out_ += '/';
-            out_.append(text);
+            out_.append('/');
+            out_.append_input(text);
             return;
         }
         path_by_segment(text);
@@ -346,31 +359,33 @@ private:
                 return;
             }
         }
-        out_ += '/';
+        std::string& out = out_.text();
+        out += '/';
         if (scheme_ == Scheme::file && segments_ == 0 && is_windows_drive_letter(segment)) {
-            out_ += segment[0];
-            out_ += ':';
+            out += segment[0];
+            out += ':';
         } else if (encode) {
-            append_percent_encoded(out_, segment, EncodeSet::path);
+            append_percent_encoded(out, segment, EncodeSet::path);
         } else {
-            out_.append(segment);
+            out.append(segment);
         }
         ++segments_;
     }
 
     void append_empty_segment() {
-        out_ += '/';
+        out_.text() += '/';
         ++segments_;
     }
 
     // "..": drops the last segment, except a file path's drive letter.
     void shorten_path() {
         if (segments_ == 0) return;
-        if (scheme_ == Scheme::file && segments_ == 1 && out_.size() - url_.path_begin_ == 3 &&
-            is_ascii_alpha(out_[url_.path_begin_ + 1]) && out_[url_.path_begin_ + 2] == ':') {
+        std::string& out = out_.text();
+        if (scheme_ == Scheme::file && segments_ == 1 && out.size() - url_.path_begin_ == 3 &&
+            is_ascii_alpha(out[url_.path_begin_ + 1]) && out[url_.path_begin_ + 2] == ':') {
             return;
         }
-        out_.resize(out_.rfind('/'));
+        out.resize(out.rfind('/'));
         --segments_;
     }
 
@@ -379,7 +394,7 @@ private:
     byte_block::Reader reader_{in_};
     bool fast_;
     Url& url_;
-    std::string& out_ = url_.href_;
+    Output out_{url_.href_, in_, fast_};
     Scheme scheme_ = Scheme::other;
     bool special_ = false;
     bool opaque_path_ = false;
