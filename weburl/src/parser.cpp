@@ -104,7 +104,7 @@ private:
     Step parse() {
         // Offsets are 32-bit; the final size is checked again at the end.
         if (in_.size() >= (size_t(1) << 30)) return Step::fail("address too long");
-        InputScan scan = scan_input(reader_, in_);
+        InputScan scan = scan_input();
         if (scan.tab_or_newline) {
             // Tabs and newlines anywhere go.
             for (char c : in_) {
@@ -113,7 +113,7 @@ private:
             in_ = without_tabs_;
             reader_ = byte_block::Reader(in_);
             out_.read_from(in_);
-            scan = scan_input(reader_, in_);
+            scan = scan_input();
         }
         out_.text().reserve(in_.size() + 16);
         if (in_.empty() || !is_ascii_alpha(in_[0])) return Step::fail("missing scheme");
@@ -172,6 +172,12 @@ private:
         return Step::ok();
     }
 
+    // With the fast steps off, the input is read byte by byte.
+    InputScan scan_input() const { return fast_ ? detail::scan_input(reader_, in_) : scan_input_by_byte(in_); }
+    AuthorityParts split_authority(std::string_view hier, bool special) const {
+        return fast_ ? detail::split_authority(reader_, hier, special) : split_authority_by_byte(hier, special);
+    }
+
     // Credentials, host, port and path all start out empty here.
     void mark_components_at_end() {
         const auto at = uint32_t(out_.size());
@@ -190,7 +196,7 @@ private:
         // step finds their parts in one pass; the rest are split and parsed
         // in full.
         const auto plain = fast_ ? find_plain_authority(reader_, hier) : std::nullopt;
-        const AuthorityParts parts = plain ? plain->parts : split_authority(reader_, hier, true);
+        const AuthorityParts parts = plain ? plain->parts : split_authority(hier, true);
         Step step = authority(hier.substr(0, parts.end), parts, plain ? &*plain : nullptr);
         if (step.failed()) return step;
         url_.path_begin_ = uint32_t(out_.size());
@@ -202,7 +208,7 @@ private:
     Step other_hier(std::string_view hier, bool followed) {
         if (hier.substr(0, 2) == "//") {
             hier.remove_prefix(2);
-            const AuthorityParts parts = split_authority(reader_, hier, false);
+            const AuthorityParts parts = split_authority(hier, false);
             Step step = authority(hier.substr(0, parts.end), parts, nullptr);
             if (step.failed()) return step;
             url_.path_begin_ = uint32_t(out_.size());

@@ -1,6 +1,5 @@
 #include "scan.h"
 
-#include <array>
 #include <bit>
 
 namespace weburl::detail {
@@ -27,57 +26,33 @@ Lanes refused_in_plain_path(Lanes bytes, bool special) {
            equal_either(bytes, 0x7F, 4) /* '{' DEL */ | equal(bytes, '}');
 }
 
-// The bytes that divide an authority, for the byte-by-byte split.
-enum class AuthorityByte : unsigned char { other, at_sign, colon, open_bracket, close_bracket, slash, backslash };
+}  // namespace
 
-constexpr std::array<AuthorityByte, 256> make_authority_bytes() {
-    std::array<AuthorityByte, 256> t{};
-    t['@'] = AuthorityByte::at_sign;
-    t[':'] = AuthorityByte::colon;
-    t['['] = AuthorityByte::open_bracket;
-    t[']'] = AuthorityByte::close_bracket;
-    t['/'] = AuthorityByte::slash;
-    t['\\'] = AuthorityByte::backslash;
-    return t;
-}
-
-inline constexpr std::array<AuthorityByte, 256> authority_bytes = make_authority_bytes();
-
-// An IPv6 host's colons are not the port's: with brackets the split goes
-// byte by byte, following them.
-AuthorityParts split_authority_with_brackets(std::string_view text, bool special) {
+AuthorityParts split_authority_by_byte(std::string_view text, bool special) {
     AuthorityParts parts{npos, npos, npos};
+    for (size_t i = 0; i < text.size() && parts.end == npos; ++i) {
+        if (text[i] == '/' || (special && text[i] == '\\')) parts.end = i;
+    }
+    const std::string_view authority = text.substr(0, parts.end);
+    parts.at = authority.rfind('@');
     bool in_brackets = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        switch (authority_bytes[static_cast<unsigned char>(text[i])]) {
-            case AuthorityByte::other:
-                break;
-            case AuthorityByte::at_sign:
-                parts.at = i;
-                parts.colon = npos;
-                in_brackets = false;
-                break;
-            case AuthorityByte::colon:
-                if (parts.colon == npos && !in_brackets) parts.colon = i;
-                break;
-            case AuthorityByte::open_bracket:
-                in_brackets = true;
-                break;
-            case AuthorityByte::close_bracket:
-                in_brackets = false;
-                break;
-            case AuthorityByte::backslash:
-                if (!special) break;
-                [[fallthrough]];
-            case AuthorityByte::slash:
-                parts.end = i;
-                return parts;
+    for (size_t i = parts.at == npos ? 0 : parts.at + 1; i < authority.size(); ++i) {
+        if (authority[i] == '[') in_brackets = true;
+        if (authority[i] == ']') in_brackets = false;
+        if (authority[i] == ':' && !in_brackets) {
+            parts.colon = i;
+            break;
         }
     }
     return parts;
 }
 
-}  // namespace
+InputScan scan_input_by_byte(std::string_view text) {
+    InputScan scan{false, npos, text.find('#')};
+    scan.question = text.substr(0, scan.hash).find('?');
+    for (const char c : text) scan.tab_or_newline |= c >= '\t' && c <= '\r';
+    return scan;
+}
 
 InputScan scan_input(const Reader& reader, std::string_view text) {
     InputScan scan{false, npos, npos};
@@ -104,9 +79,9 @@ AuthorityParts split_authority(const Reader& reader, std::string_view text, bool
         const Lanes b = block.bytes;
         const uint32_t ends = block.mask(equal(b, '/') | (special ? equal(b, '\\') : Lanes{}));
         const uint32_t inside = ends != 0 ? below_lowest(ends) : 0xFFFF;
-        if ((block.mask(equal(b, '[') | equal(b, ']')) & inside) != 0) {
-            return split_authority_with_brackets(text, special);
-        }
+        // An IPv6 host's colons are not the port's: the byte-by-byte split
+        // follows the brackets.
+        if ((block.mask(equal(b, '[') | equal(b, ']')) & inside) != 0) return split_authority_by_byte(text, special);
         const uint32_t ats = block.mask(equal(b, '@')) & inside;
         uint32_t colons = block.mask(equal(b, ':')) & inside;
         if (ats != 0) {

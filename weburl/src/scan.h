@@ -9,10 +9,10 @@
 
 namespace weburl::detail {
 
-// Whether an input holds tabs or newlines, which must go before it is
-// parsed, and where its query and fragment start: the first '#', and the
-// first '?' before it (npos when absent). The places are those of an input
-// without tabs and newlines.
+// Whether an input may hold tabs or newlines, which must go before it is
+// parsed (any byte from '\t' to '\r' counts), and where its query and
+// fragment start: the first '#', and the first '?' before it (npos when
+// absent). The places are those of an input without tabs and newlines.
 struct InputScan {
     bool tab_or_newline;
     size_t question;
@@ -28,6 +28,10 @@ struct AuthorityParts {
 };
 // `special`: a '\' ends the authority too.
 AuthorityParts split_authority(const byte_block::Reader& reader, std::string_view text, bool special);
+
+// The same two scans byte by byte, for the parser with its fast steps off.
+InputScan scan_input_by_byte(std::string_view text);
+AuthorityParts split_authority_by_byte(std::string_view text, bool special);
 
 // Whether a path after its leading slash is written exactly as it stands:
 // nothing to encode, no '\' to write as '/' (`special`), no segment that may

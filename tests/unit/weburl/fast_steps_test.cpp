@@ -82,4 +82,16 @@ TEST(FastSteps, PathsAcrossBlockEdgesGiveWhatTheFullStepsGive) {
     }
 }
 
+TEST(FastSteps, QueriesAndFragmentsAcrossBlockEdgesGiveWhatTheFullStepsGive) {
+    // The first '#' starts the fragment, and only a '?' before it a query.
+    for (const char* tail : {"?q", "#f", "?q#f", "#f?q", "?q?r#f#g", "#", "?", "?#", "#?", "\tx?\ny#\r"}) {
+        for (size_t offset = 0; offset <= 40; ++offset) {
+            const std::string middle(offset, 'p');
+            expect_same_both_ways("https://example/" + middle + tail);
+            expect_same_both_ways("sc:" + middle + tail);
+            expect_same_both_ways("https://example/" + middle + tail + middle + "?z");
+        }
+    }
+}
+
 }  // namespace
