@@ -73,10 +73,10 @@ Step append_domain(std::string& out, std::string_view raw) {
 
 }  // namespace
 
-std::optional<PlainAuthority> find_plain_authority(const byte_block::Reader& reader, std::string_view text) {
+bool find_plain_authority(const byte_block::Reader& reader, std::string_view text, PlainAuthority& plain) {
     using namespace byte_block;
     constexpr size_t none = std::string_view::npos;
-    PlainAuthority plain{{text.size(), none, none}, false};
+    plain = {{text.size(), none, none}, false};
     size_t last_dot = none, dot_before = none;
     uint32_t dash_before = 0;  // the last byte of the block before was '-'
     for (size_t at = 0; at < text.size(); at += size) {
@@ -102,7 +102,7 @@ std::optional<PlainAuthority> find_plain_authority(const byte_block::Reader& rea
         // Every punycode label holds "--"; a domain without one has none.
         if ((block.mask(~plain_bytes) & domain) != 0 || (block.mask(~digit) & port) != 0 ||
             (dashes & ((dashes << 1) | dash_before)) != 0) {
-            return std::nullopt;
+            return false;
         }
         dash_before = dashes >> (size - 1);
         plain.upper_case |= (block.mask(upper) & domain) != 0;
@@ -118,15 +118,15 @@ std::optional<PlainAuthority> find_plain_authority(const byte_block::Reader& rea
         }
     }
     const size_t domain_end = plain.parts.colon != none ? plain.parts.colon : plain.parts.end;
-    if (domain_end == 0) return std::nullopt;
+    if (domain_end == 0) return false;
     // An address must be read from a last label that starts with a digit.
     // After one trailing dot the last label is the one before it; an empty
     // last label is no number.
     size_t last_label = last_dot == none ? 0 : last_dot + 1;
     if (last_label == domain_end) last_label = dot_before == none ? 0 : dot_before + 1;
-    if (is_ascii_digit(text[last_label])) return std::nullopt;
+    if (is_ascii_digit(text[last_label])) return false;
     if (plain.parts.end == text.size()) plain.parts.end = none;
-    return plain;
+    return true;
 }
 
 void append_lowered_domain(std::string& out, std::string_view domain) {

@@ -2,7 +2,6 @@
 // schemes; opaque hosts for the others.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,13 +17,13 @@ namespace weburl::detail {
 // '_' and '.' only, no "--" (so no punycode label), and a last label that
 // does not start with a digit (so it is no IPv4 address): it needs no
 // decoding, no IDNA mapping and no address parsing, only lower-casing. Every
-// other authority gets none, and the full steps split and parse it.
+// other authority gets false, and the full steps split and parse it.
 // `text` must lie in the reader's buffer.
 struct PlainAuthority {
     AuthorityParts parts;  // without credentials
     bool upper_case;       // the domain has capitals
 };
-std::optional<PlainAuthority> find_plain_authority(const byte_block::Reader& reader, std::string_view text);
+bool find_plain_authority(const byte_block::Reader& reader, std::string_view text, PlainAuthority& plain);
 
 // Appends a domain that find_plain_authority found, lower-cased.
 void append_lowered_domain(std::string& out, std::string_view domain);

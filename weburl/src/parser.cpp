@@ -1,7 +1,10 @@
 // The basic URL parser without a base URL. The input is split once into
 // scheme, hierarchical part, query and fragment (the first '#' always starts
 // the fragment and the first '?' before it the query), and each part is
-// written straight into the Url's one buffer while the offsets are noted.
+// written into the Url's one buffer (through Output, which copies the parts
+// that stand as they are in the input at once) while the offsets are noted.
+// The fast steps for plain authorities and paths each fall back to the full
+// steps.
 #include <array>
 #include <string>
 #include <string_view>
@@ -195,9 +198,17 @@ private:
         // Most authorities are a plain domain, perhaps with a port: the fast
         // step finds their parts in one pass; the rest are split and parsed
         // in full.
-        const auto plain = fast_ ? find_plain_authority(reader_, hier) : std::nullopt;
-        const AuthorityParts parts = plain ? plain->parts : split_authority(hier, true);
-        Step step = authority(hier.substr(0, parts.end), parts, plain ? &*plain : nullptr);
+        PlainAuthority plain;
+        if (fast_ && find_plain_authority(reader_, hier, plain)) {
+            return special_authority_and_path(hier, plain.parts, &plain);
+        }
+        return special_authority_and_path(hier, split_authority(hier, true), nullptr);
+    }
+
+    // The parts are passed on by reference: a copy would read them back
+    // wider than they were written, which the CPU cannot forward.
+    Step special_authority_and_path(std::string_view hier, const AuthorityParts& parts, const PlainAuthority* plain) {
+        Step step = authority(hier.substr(0, parts.end), parts, plain);
         if (step.failed()) return step;
         url_.path_begin_ = uint32_t(out_.size());
         path(parts.end == npos ? std::string_view() : hier.substr(parts.end + 1));
