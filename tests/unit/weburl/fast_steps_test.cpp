@@ -22,9 +22,14 @@ void expect_same_both_ways(const std::string& input) {
         EXPECT_EQ(fast.error().description, full.error().description) << input;
         return;
     }
-    EXPECT_EQ(fast->href(), full->href()) << input;
-    EXPECT_EQ(fast->hostname(), full->hostname()) << input;
-    EXPECT_EQ(fast->pathname(), full->pathname()) << input;
+    const std::pair<std::string_view, std::string_view> fields[] = {
+        {fast->href(), full->href()},         {fast->username(), full->username()},
+        {fast->password(), full->password()}, {fast->host(), full->host()},
+        {fast->hostname(), full->hostname()}, {fast->port(), full->port()},
+        {fast->pathname(), full->pathname()}, {fast->search(), full->search()},
+        {fast->hash(), full->hash()},
+    };
+    for (const auto& [from_fast, from_full] : fields) EXPECT_EQ(from_fast, from_full) << input;
 }
 
 TEST(FastSteps, EveryByteInHostAndPathGivesWhatTheFullStepsGive) {
