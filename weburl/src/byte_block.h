@@ -30,8 +30,6 @@ inline Lanes splat(char c) { return Lanes{} + static_cast<unsigned char>(c); }
 
 // Comparisons give 0xFF in the lanes where they hold, 0 elsewhere.
 inline Lanes equal(Lanes lanes, char c) { return Lanes(lanes == splat(c)); }
-inline Lanes below(Lanes lanes, unsigned char c) { return Lanes(lanes < Lanes{} + c); }
-inline Lanes above(Lanes lanes, unsigned char c) { return Lanes(lanes > Lanes{} + c); }
 // Lanes below `c` or from 0x80 up, in one signed comparison.
 inline Lanes below_or_non_ascii(Lanes lanes, signed char c) {
     using Signed = signed char __attribute__((vector_size(16)));
