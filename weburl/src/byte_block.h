@@ -6,6 +6,7 @@
 // elsewhere; the lane order is the memory order on every target.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,38 @@ inline Lanes load(const char* p) {
     Lanes lanes;
     std::memcpy(&lanes, p, size);
     return lanes;
+}
+
+// The `n` (< 16) bytes at `p` in the first lanes, zeros in the others. The
+// block is built in registers where the byte order allows: bytes copied to
+// memory and read back at once as one block would wait for the copy.
+inline Lanes load_short(const char* p, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t low = 0, high = 0;
+        if (n >= 8) {
+            std::memcpy(&low, p, 8);
+            if (n > 8) {
+                // The last eight bytes, moved down onto lanes 8 and up.
+                std::memcpy(&high, p + n - 8, 8);
+                high >>= 8 * (16 - n);
+            }
+        } else if (n >= 4) {
+            // Two words that overlap where n < 8.
+            uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            low = first | uint64_t(last) << (8 * (n - 4));
+        } else if (n > 0) {
+            const auto byte = [p](size_t i) { return uint64_t(static_cast<unsigned char>(p[i])) << (8 * i); };
+            low = byte(0) | byte(n / 2) | byte(n - 1);
+        }
+        using Words = uint64_t __attribute__((vector_size(16)));
+        return Lanes(Words{low, high});
+    } else {
+        char bytes[size] = {};
+        std::memcpy(bytes, p, n);
+        return load(bytes);
+    }
 }
 
 inline Lanes splat(char c) { return Lanes{} + static_cast<unsigned char>(c); }
@@ -75,7 +108,7 @@ struct Block {
 
 // Reads texts that lie in one buffer in blocks, never outside the buffer: a
 // block that would run past its end is read as the buffer's last sixteen
-// bytes, and only a buffer shorter than a block is copied.
+// bytes, and only a buffer shorter than a block is read piece by piece.
 class Reader {
 public:
     explicit Reader(std::string_view buffer) : begin_(buffer.data()), end_(buffer.data() + buffer.size()) {}
@@ -86,9 +119,7 @@ public:
         const uint32_t wanted = n >= size ? 0xFFFF : (uint32_t(1) << n) - 1;
         if (size_t(end_ - at) >= size) return {load(at), 0, wanted};
         if (size_t(end_ - begin_) >= size) return {load(end_ - size), unsigned(at - (end_ - size)), wanted};
-        char bytes[size] = {};
-        std::memcpy(bytes, at, size_t(end_ - at));
-        return {load(bytes), 0, wanted};
+        return {load_short(at, size_t(end_ - at)), 0, wanted};
     }
 
 private:
