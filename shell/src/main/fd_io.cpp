@@ -1,10 +1,10 @@
-#include "fd_io.h"
+#include "main/fd_io.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "child_process.h"
+#include "main/child_process.h"
 
 namespace kavel::shell {
 

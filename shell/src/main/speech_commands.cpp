@@ -1,10 +1,10 @@
-#include "speech_commands.h"
+#include "main/speech_commands.h"
 
 #include <veneer/args.h>
 
-#include "child_process.h"
-#include "command_bodies.h"
-#include "speech_arguments.h"
+#include "main/child_process.h"
+#include "main/command_bodies.h"
+#include "main/speech_arguments.h"
 
 namespace kavel::shell {
 

@@ -1,4 +1,4 @@
-#include "update_commands.h"
+#include "main/update_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,14 +15,14 @@
 #include <kavel/unique_fd.h>
 #include <veneer/args.h>
 
-#include "child_process.h"
-#include "command_bodies.h"
-#include "fd_io.h"
-#include "lossy_utf8.h"
-#include "update_copy.h"
-#include "update_folder.h"
-#include "update_installer.h"
-#include "update_slot.h"
+#include "main/child_process.h"
+#include "main/command_bodies.h"
+#include "main/fd_io.h"
+#include "main/lossy_utf8.h"
+#include "main/update_copy.h"
+#include "main/update_folder.h"
+#include "main/update_installer.h"
+#include "main/update_slot.h"
 
 namespace kavel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "update_copy.h"
+#include "main/update_copy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 
 #include <kavel/unique_fd.h>
 
-#include "child_process.h"
-#include "fd_io.h"
-#include "update_signature.h"
+#include "main/child_process.h"
+#include "main/fd_io.h"
+#include "main/update_signature.h"
 
 namespace kavel::shell {
 namespace {

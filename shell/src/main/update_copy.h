@@ -10,8 +10,8 @@
 
 #include <kavel/result.h>
 
-#include "update_folder.h"
-#include "update_installer.h"
+#include "main/update_folder.h"
+#include "main/update_installer.h"
 
 namespace kavel::shell {
 

@@ -1,8 +1,8 @@
-#include "window_ctl_command.h"
+#include "main/window_ctl_command.h"
 
 #include <veneer/args.h>
 
-#include "command_bodies.h"
+#include "main/command_bodies.h"
 
 namespace kavel::shell {
 namespace {
