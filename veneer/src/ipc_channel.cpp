@@ -3,7 +3,8 @@
 #include <glib.h>
 #include <sys/random.h>
 
-#include <cstdio>
+#include <kavel/fatal.h>
+#include <kavel/glib_ptr.h>
 
 #include "app_state.h"
 #include "ipc_message.h"
@@ -26,28 +27,22 @@ JSCValue* to_js_value(JSCContext* context, const Json& value) {
 // The WebKit side of one pending answer. Released on the main thread only.
 struct PendingReply {
     PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-    ~PendingReply() {
-        webkit_script_message_reply_unref(reply);
-        g_object_unref(context);
-    }
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
+        : context(kavel::glib::new_ref(c)), reply(webkit_script_message_reply_ref(r)) {}
 
     // A value goes back as the JavaScript value itself, so the page neither
     // parses nor unwraps it; an error as WebKit's rejection with its text.
     void send(const Answer& answer) {
         if (!answer.ok()) {
-            webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
+            webkit_script_message_reply_return_error_message(reply.get(), answer.error().c_str());
             return;
         }
-        JSCValue* value = to_js_value(context, answer.value());
-        webkit_script_message_reply_return_value(reply, value);
-        g_object_unref(value);
+        kavel::glib::ObjectPtr<JSCValue> value(to_js_value(context.get(), answer.value()));
+        webkit_script_message_reply_return_value(reply.get(), value.get());
     }
 
-    WebKitScriptMessageReply* reply;
-    JSCContext* context;
+    // In this order, so that the reply goes before the context it was made in.
+    kavel::glib::ObjectPtr<JSCContext> context;
+    kavel::glib::Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
 };
 
 // The sink of a call's responder: whichever thread answers, WebKit gets the
@@ -70,10 +65,7 @@ Responder::Sink reply_sink(AppState& app, std::shared_ptr<PendingReply> pending)
 
 std::string make_key() {
     unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
-        std::fprintf(stderr, "veneer: no random bytes for the IPC key\n");
-        std::abort();
-    }
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) kavel::fatal("veneer: no random bytes for the IPC key");
     std::string key;
     for (unsigned char b : bytes) {
         static constexpr char digits[] = "0123456789abcdef";
@@ -95,21 +87,20 @@ bool starts_with_key(std::string_view text) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
     // A message without the key comes from a frame or script that api.js did
     // not give it to: dropped before anything of it is read.
-    char* raw = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-    std::string_view text = raw ? raw : "";
+    kavel::glib::FreePtr<char> raw(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+    std::string_view text = raw ? raw.get() : "";
     if (!starts_with_key(text)) {
-        g_free(raw);
-        webkit_script_message_reply_return_error_message(reply, "invalid IPC message");
+        webkit_script_message_reply_return_error_message(reply, kInvalidIpcMessage);
         return TRUE;
     }
     auto message = decode_ipc_message(text.substr(ipc_key().size()));
-    g_free(raw);
+    raw.reset();
 
     auto* weak_window = static_cast<std::weak_ptr<WindowState>*>(data);
     auto window = weak_window->lock();
     auto app = window ? window->app.lock() : nullptr;
     if (!window || !app || !window->webview) {
-        webkit_script_message_reply_return_error_message(reply, "the window is closed");
+        webkit_script_message_reply_return_error_message(reply, kWindowGone);
         return TRUE;
     }
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));

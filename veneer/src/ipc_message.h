@@ -18,4 +18,7 @@ struct IpcMessage {
 // line feed, then the payload: JSON text ("j") or base64 bytes ("b").
 kavel::Result<IpcMessage> decode_ipc_message(std::string_view text);
 
+// The answer to a message that is not one: malformed, or without the key.
+inline constexpr const char* kInvalidIpcMessage = "invalid IPC message";
+
 }  // namespace veneer::detail

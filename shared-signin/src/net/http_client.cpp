@@ -3,9 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
+
+#include <kavel/fatal.h>
 
 namespace kavel::signin {
 namespace {
@@ -176,10 +176,7 @@ Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
 std::unique_ptr<HttpClient> signin_http_client(std::string base_url) {
     init_curl_once();
     CURL* easy = curl_easy_init();
-    if (!easy) {
-        std::fputs("[kavel-signin] fatal: cannot make an HTTP client\n", stderr);
-        std::abort();
-    }
+    if (!easy) kavel::fatal("[kavel-signin] fatal: cannot make an HTTP client");
     HttpClientConfig config{std::chrono::seconds(4), std::chrono::seconds(8), kSigninUserAgent};
     if (!apply_base_options(easy, config)) {
         // The HTTP client's own defaults: 30 s for the request, nothing else.

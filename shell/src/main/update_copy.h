@@ -15,6 +15,9 @@
 
 namespace kavel::shell {
 
+// The answer when the file holds fewer bytes than the page sent.
+inline constexpr const char* kIncompleteDownload = "incomplete download";
+
 // Reads the first `size` bytes of the file `name` in `folder`, the installer
 // and its signature, in one pass with a fixed buffer. The copy holds the
 // installer without the signature, with mode 0755 for an AppImage and 0644

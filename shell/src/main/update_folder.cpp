@@ -9,7 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "main/child_process.h"
+#include <kavel/os_error.h>
+
 #include "main/lossy_utf8.h"
 
 namespace kavel::shell {

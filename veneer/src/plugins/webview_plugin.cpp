@@ -14,9 +14,8 @@ namespace {
 template <class F>
 Command on_webview(F fn) {
     return [fn](Invoke& call, AppHandle& app) -> Answer {
-        auto window = target_window(call, app);
-        if (!window) return kavel::fail(window.error());
-        WindowState& w = **window;
+        KAVEL_TRY(auto window, target_window(call, app));
+        WindowState& w = *window;
         GtkAllocation area;
         gtk_widget_get_allocation(GTK_WIDGET(w.webview), &area);
         return fn(area, gtk_widget_get_scale_factor(GTK_WIDGET(w.webview)));
