@@ -1,4 +1,4 @@
-#include "shared_signin/credential_store.h"
+#include <shared_signin/credential_store.h>
 
 #include <libsecret/secret.h>
 
@@ -6,7 +6,7 @@
 
 #include <kavel/glib_ptr.h>
 
-#include "shared_signin/signin_context.h"
+#include <shared_signin/signin_context.h>
 #include "text.h"
 
 namespace kavel::signin {

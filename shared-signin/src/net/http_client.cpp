@@ -1,4 +1,4 @@
-#include "shared_signin/http_client.h"
+#include <shared_signin/http_client.h>
 
 #include <curl/curl.h>
 
@@ -21,6 +21,9 @@ void init_curl_once() {
 
 struct CurlSlist {
     curl_slist* list = nullptr;
+    CurlSlist() = default;
+    CurlSlist(const CurlSlist&) = delete;
+    CurlSlist& operator=(const CurlSlist&) = delete;
     ~CurlSlist() { curl_slist_free_all(list); }
     bool append(const std::string& line) {
         curl_slist* next = curl_slist_append(list, line.c_str());
@@ -33,6 +36,9 @@ struct CurlSlist {
 struct MultiHandle {
     CURLM* multi = curl_multi_init();
     CURL* easy = nullptr;
+    MultiHandle() = default;
+    MultiHandle(const MultiHandle&) = delete;
+    MultiHandle& operator=(const MultiHandle&) = delete;
     ~MultiHandle() {
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (multi) curl_multi_cleanup(multi);

@@ -1,9 +1,9 @@
-#include "event_plugin.h"
+#include "plugins/event_plugin.h"
 
-#include "plugin_support.h"
+#include "plugins/plugin_support.h"
 
-#include "../app_state.h"
-#include "../event_hub.h"
+#include "app_state.h"
+#include "event_hub.h"
 
 namespace veneer::detail {
 

@@ -11,7 +11,7 @@
 #include <kavel/glib_ptr.h>
 #include <kavel/result.h>
 
-#include "resource_table.h"
+#include "plugins/resource_table.h"
 
 namespace veneer::detail {
 

@@ -4,9 +4,9 @@
 
 #include <kavel/glib_ptr.h>
 
-#include "core_plugins.h"
-#include "image.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/image.h"
+#include "plugins/plugin_support.h"
 
 namespace veneer::detail {
 

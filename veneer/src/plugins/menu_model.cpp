@@ -1,4 +1,4 @@
-#include "menu_model.h"
+#include "plugins/menu_model.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <kavel/glib_ptr.h>
 #include <veneer/app.h>
 
-#include "../app_state.h"
-#include "../window_state.h"
+#include "app_state.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 

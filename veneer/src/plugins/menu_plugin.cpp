@@ -7,13 +7,13 @@
 // {rid, id, kind}.
 #include <kavel/glib_ptr.h>
 
-#include "core_plugins.h"
-#include "menu_model.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/menu_model.h"
+#include "plugins/plugin_support.h"
 
-#include "../app_state.h"
-#include "../window_layout.h"
-#include "../window_state.h"
+#include "app_state.h"
+#include "window_layout.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 

@@ -8,8 +8,8 @@
 
 #include <glib.h>
 
-#include "core_plugins.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
 
 namespace veneer::detail {
 

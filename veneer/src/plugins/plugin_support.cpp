@@ -1,7 +1,7 @@
-#include "plugin_support.h"
+#include "plugins/plugin_support.h"
 
-#include "../app_state.h"
-#include "../window_state.h"
+#include "app_state.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 

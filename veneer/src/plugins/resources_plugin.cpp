@@ -1,7 +1,7 @@
 // "plugin:resources|close": releases an image or a menu by its id.
-#include "core_plugins.h"
-#include "plugin_support.h"
-#include "resource_table.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
+#include "plugins/resource_table.h"
 
 namespace veneer::detail {
 

@@ -1,10 +1,10 @@
 // "plugin:webview|...": the web views (one per window, with the window's
 // label), and where each sits in its window, in physical pixels; a menu bar
 // above it moves it down. The developer-tools toggle is not carried out.
-#include "core_plugins.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
 
-#include "../window_state.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 

@@ -5,11 +5,11 @@
 // are not carried out.
 #include <kavel/glib_ptr.h>
 
-#include "core_plugins.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
 
-#include "../app_state.h"
-#include "../window_state.h"
+#include "app_state.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 
