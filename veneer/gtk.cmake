@@ -40,9 +40,10 @@ add_library(veneer STATIC
   src/window.cpp
   src/window_placement.cpp
   src/window_builder.cpp
+  src/window_layout.cpp
   ${embedded}
 )
 add_library(kavel::veneer ALIAS veneer)
 target_include_directories(veneer PUBLIC include PRIVATE src)
-target_link_libraries(veneer PUBLIC veneer_core PkgConfig::VENEER_GTK)
+target_link_libraries(veneer PUBLIC veneer_core PkgConfig::VENEER_GTK PRIVATE kavel::glib)
 kavel_warnings(veneer)

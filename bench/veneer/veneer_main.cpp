@@ -44,12 +44,10 @@ int main(int argc, char** argv) {
         return true;
     });
     builder.setup([mode = *mode](veneer::AppHandle& app) -> kavel::Status {
-        auto window = veneer::WindowBuilder("main", veneer::AppPage{std::string(bench::kPagePath)})
-                          .title("bench")
-                          .inner_size({800, 600})
-                          .build(app);
-        if (!window) return kavel::fail(window.error());
-        return window->with_webview([&](WebKitWebView* view) {
+        veneer::WindowBuilder window_builder("main", veneer::AppPage{std::string(bench::kPagePath)});
+        window_builder.title("bench").inner_size({800, 600});
+        KAVEL_TRY(veneer::Window window, window_builder.build(app));
+        return window.with_webview([&](WebKitWebView* view) {
             bench::watch_page(view, mode, [app](int code) { app.request_exit(code); });
         });
     });

@@ -5,23 +5,11 @@ set(KAVEL_UPDATE_TRUST_KEY "" CACHE STRING
     "Ed25519 public key (64 hex digits) that the product's installers must be signed with; empty refuses every install")
 
 # The test-hosts build trusts the test key whose private half lives beside it
-# in the fixtures; until that file exists it refuses every install too.
-set(test_key_dir ${CMAKE_SOURCE_DIR}/tests/fixtures/update-key)
-set(test_key_file ${test_key_dir}/public.hex)
-set(KAVEL_TEST_UPDATE_TRUST_KEY "")
-if(EXISTS ${test_key_file})
-  file(READ ${test_key_file} KAVEL_TEST_UPDATE_TRUST_KEY)
-  string(STRIP "${KAVEL_TEST_UPDATE_TRUST_KEY}" KAVEL_TEST_UPDATE_TRUST_KEY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${test_key_file})
-endif()
-# Reconfigure when the key appears (or changes) later: watch the nearest
-# folder that exists.
-foreach(dir ${test_key_dir} ${CMAKE_SOURCE_DIR}/tests/fixtures ${CMAKE_SOURCE_DIR}/tests)
-  if(IS_DIRECTORY ${dir})
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir})
-    break()
-  endif()
-endforeach()
+# in the fixtures.
+set(test_key_file ${CMAKE_SOURCE_DIR}/tests/fixtures/update-key/public.hex)
+file(READ ${test_key_file} KAVEL_TEST_UPDATE_TRUST_KEY)
+string(STRIP "${KAVEL_TEST_UPDATE_TRUST_KEY}" KAVEL_TEST_UPDATE_TRUST_KEY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${test_key_file})
 
 # kavel_settings(variant web_host second_host domain base_url key mock_capture)
 function(kavel_settings variant web_host second_host domain base_url key mock_capture)

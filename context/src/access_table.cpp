@@ -3,8 +3,7 @@
 #include <context/build_settings.h>
 #include <context/core_manifests.h>
 #include <context/own_manifest.h>
-
-#include "fatal.h"
+#include <kavel/fatal.h>
 
 namespace kavel::context {
 
@@ -47,7 +46,7 @@ std::vector<veneer::CommandGrant> capability_grants(const Capability& capability
                           .webview_patterns = capability.webviews, .scope_id = std::nullopt});
     for (const std::string& text : capability.remote_patterns) {
         auto pattern = weburl::AddressPattern::compile(text);
-        if (!pattern) detail::fatal("application context: address pattern " + text + " does not parse");
+        if (!pattern) kavel::fatal("application context: address pattern " + text + " does not parse");
         grants.push_back({.context = veneer::RemoteContext{std::move(pattern).value()},
                           .window_patterns = capability.windows,
                           .webview_patterns = capability.webviews,
@@ -60,7 +59,7 @@ veneer::AccessTable resolve_access_table(const Capability& capability, const Man
     ResolvedCommands commands;
     for (const std::string& reference : capability.permissions) {
         auto status = resolve_permission(manifests, reference, kOwnManifestName, commands);
-        if (!status) detail::fatal("application context: capability " + capability.identifier + ": " + status.error());
+        if (!status) kavel::fatal("application context: capability " + capability.identifier + ": " + status.error());
     }
     veneer::AccessTable table;
     append_entries(table.allowed, commands.allowed, capability);

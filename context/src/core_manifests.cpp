@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <veneer/plugin.h>
+
 namespace kavel::context {
 
 namespace {
@@ -94,7 +96,7 @@ CorePermissionManifest plugin_manifest(const CorePlugin& plugin) {
 // The name a page sends for command `command` of manifest `manifest`.
 std::string command_name(std::string_view manifest, std::string_view command) {
     if (!manifest.starts_with(kCorePrefix)) return std::string(command);
-    std::string name = "plugin:";
+    std::string name(veneer::kPluginPrefix);
     name.append(manifest.substr(kCorePrefix.size())).append("|").append(command);
     return name;
 }

@@ -1,12 +1,12 @@
 #include <context/identity.h>
 
-#include "fatal.h"
+#include <kavel/fatal.h>
 
 namespace kavel::context {
 
 PackageInfo package_info() {
     auto version = parse_semantic_version(kAppIdentity.version);
-    if (!version) detail::fatal("application context: " + version.error());
+    if (!version) kavel::fatal("application context: " + version.error());
     return {
         .name = kAppIdentity.product_name,
         .version = std::move(version).value(),

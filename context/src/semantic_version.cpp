@@ -57,9 +57,7 @@ kavel::Result<SemanticVersion> parse_semantic_version(std::string_view text) {
         auto dot = core.find('.');
         bool last = i == 2;
         if (last != (dot == std::string_view::npos)) return kavel::fail("not major.minor.patch: '" + std::string(text) + "'");
-        auto number = parse_number(core.substr(0, dot));
-        if (!number) return kavel::fail(number.error());
-        *fields[i] = *number;
+        KAVEL_TRY(*fields[i], parse_number(core.substr(0, dot)));
         core = last ? std::string_view{} : core.substr(dot + 1);
     }
     return version;

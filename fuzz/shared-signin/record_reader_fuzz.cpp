@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shared_signin/shared_record.h"
+#include <shared_signin/shared_record.h>
 
 using namespace kavel::signin;
 

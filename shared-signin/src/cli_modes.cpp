@@ -1,11 +1,11 @@
-#include "shared_signin/cli_modes.h"
+#include <shared_signin/cli_modes.h>
 
 #include <iostream>
 
-#include "shared_signin/credential_store.h"
-#include "shared_signin/signin_context.h"
-#include "shared_signin/signin_dir.h"
-#include "shared_signin/signout_everywhere.h"
+#include <shared_signin/credential_store.h>
+#include <shared_signin/signin_context.h>
+#include <shared_signin/signin_dir.h>
+#include <shared_signin/signout_everywhere.h>
 
 namespace kavel::signin {
 

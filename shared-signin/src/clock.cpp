@@ -1,4 +1,4 @@
-#include "shared_signin/clock.h"
+#include <shared_signin/clock.h>
 
 #include <ctime>
 

@@ -1,34 +1,37 @@
-#include "shared_signin/credential_store.h"
+#include <shared_signin/credential_store.h>
+
+#include <libsecret/secret.h>
 
 #include <string>
 
-#include "glib_ptr.h"
-#include "shared_signin/signin_context.h"
+#include <kavel/glib_ptr.h>
+
+#include <shared_signin/signin_context.h>
 #include "text.h"
 
 namespace kavel::signin {
 namespace {
 
-using detail::ErrorSlot;
-using detail::GHashTablePtr;
-using detail::GObjectListPtr;
-using detail::GObjectPtr;
-using detail::SecretValuePtr;
+using glib::ErrorSlot;
+using glib::HashTablePtr;
+using glib::ObjectListPtr;
+using glib::ObjectPtr;
+using SecretValuePtr = glib::Owned<SecretValue, secret_value_unref>;
 
 SecretService* as_service(void* p) { return static_cast<SecretService*>(p); }
 
 // The three attributes every lookup matches on.
-GHashTablePtr lookup_attributes(const CredentialNames& names) {
+HashTablePtr lookup_attributes(const CredentialNames& names) {
     GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
     g_hash_table_insert(table, g_strdup("service"), g_strdup(names.service.c_str()));
     g_hash_table_insert(table, g_strdup("username"), g_strdup(names.username.c_str()));
     g_hash_table_insert(table, g_strdup("target"), g_strdup(kCredentialTarget));
-    return GHashTablePtr(table);
+    return HashTablePtr(table);
 }
 
 // Every matching item, unlocked where the provider allows it. No schema, so
 // items are matched on exactly these attributes.
-Result<GObjectListPtr, std::string> search(SecretService* service, const CredentialNames& names,
+Result<ObjectListPtr, std::string> search(SecretService* service, const CredentialNames& names,
                                            bool load_secrets) {
     auto attributes = lookup_attributes(names);
     int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | (load_secrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
@@ -36,7 +39,7 @@ Result<GObjectListPtr, std::string> search(SecretService* service, const Credent
     GList* items = secret_service_search_sync(service, nullptr, attributes.get(),
                                               static_cast<SecretSearchFlags>(flags), nullptr, error.out());
     if (error) return fail(error.message());
-    return GObjectListPtr(items);
+    return ObjectListPtr(items);
 }
 
 // The one item of a search (nullptr: none). Several make the store
@@ -87,7 +90,7 @@ Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames
     // A private proxy (not libsecret's process-wide one), so each operation
     // negotiates and checks its own session.
     ErrorSlot error;
-    GObjectPtr<SecretService> service(secret_service_open_sync(
+    ObjectPtr<SecretService> service(secret_service_open_sync(
         SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, error.out()));
     if (!service) return fail(error ? error.message() : "no secret service");
 
@@ -103,12 +106,10 @@ Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames
 }
 
 Result<std::optional<std::string>, std::string> CredentialEntry::read_secret() const {
-    auto items = search(as_service(service_), names_, true);
-    if (!items) return Err{std::move(items).error()};
-    auto item = single_item(items->get());
-    if (!item) return Err{std::move(item).error()};
-    if (!*item) return std::optional<std::string>();
-    SecretValuePtr value(secret_item_get_secret(*item));
+    KAVEL_TRY(ObjectListPtr items, search(as_service(service_), names_, true));
+    KAVEL_TRY(SecretItem* item, single_item(items.get()));
+    if (!item) return std::optional<std::string>();
+    SecretValuePtr value(secret_item_get_secret(item));
     if (!value) return fail("credential item has no secret");
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
@@ -125,19 +126,17 @@ Status CredentialEntry::write_secret(std::string_view text) const {
     // carries: a peer standalone built elsewhere writes its own
     // "application", and a second item beside it would make every later
     // read ambiguous.
-    auto items = search(service, names_, false);
-    if (!items) return Err{std::move(items).error()};
-    auto existing = single_item(items->get());
-    if (!existing) return Err{std::move(existing).error()};
-    if (*existing) {
+    KAVEL_TRY(ObjectListPtr items, search(service, names_, false));
+    KAVEL_TRY(SecretItem* existing, single_item(items.get()));
+    if (existing) {
         ErrorSlot set_error;
-        if (!secret_item_set_secret_sync(*existing, value.get(), nullptr, set_error.out()))
+        if (!secret_item_set_secret_sync(existing, value.get(), nullptr, set_error.out()))
             return fail(set_error.message());
         return {};
     }
 
     ErrorSlot error;
-    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
         service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
     if (error) return fail(error.message());
     if (!collection) return fail("no default collection");
@@ -149,13 +148,13 @@ Status CredentialEntry::write_secret(std::string_view text) const {
         if (secret_collection_get_locked(collection.get())) return fail("default collection is locked");
     }
 
-    GHashTablePtr attributes = lookup_attributes(names_);
+    HashTablePtr attributes = lookup_attributes(names_);
     g_hash_table_insert(attributes.get(), g_strdup("application"), g_strdup(kCredentialApplication));
     std::string label = credential_label(names_);
     // None yet. REPLACE swaps the secret of an item with this exact
     // attribute set, so two of us racing to create it still leave one item.
     ErrorSlot create_error;
-    GObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attributes.get(),
+    ObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attributes.get(),
                                                         label.c_str(), value.get(),
                                                         SECRET_ITEM_CREATE_REPLACE, nullptr,
                                                         create_error.out()));
@@ -164,9 +163,8 @@ Status CredentialEntry::write_secret(std::string_view text) const {
 }
 
 Status CredentialEntry::remove() const {
-    auto items = search(as_service(service_), names_, false);
-    if (!items) return Err{std::move(items).error()};
-    for (GList* l = items->get(); l; l = l->next) {
+    KAVEL_TRY(ObjectListPtr items, search(as_service(service_), names_, false));
+    for (GList* l = items.get(); l; l = l->next) {
         ErrorSlot error;
         if (!secret_item_delete_sync(static_cast<SecretItem*>(l->data), nullptr, error.out()))
             return fail(error.message());
@@ -175,24 +173,20 @@ Status CredentialEntry::remove() const {
 }
 
 Result<std::optional<SharedRecord>, std::string> read_shared_record(const SigninContext& context) {
-    auto entry = open_credential_entry(context.names);
-    if (!entry) return Err{std::move(entry).error()};
-    auto secret = entry->read_secret();
-    if (!secret) return Err{std::move(secret).error()};
-    if (!secret->has_value()) return std::optional<SharedRecord>();
-    return parse_shared_record(**secret);
+    KAVEL_TRY(CredentialEntry entry, open_credential_entry(context.names));
+    KAVEL_TRY(std::optional<std::string> secret, entry.read_secret());
+    if (!secret) return std::optional<SharedRecord>();
+    return parse_shared_record(*secret);
 }
 
 Status store_shared_record(const SigninContext& context, std::string_view json) {
-    auto entry = open_credential_entry(context.names);
-    if (!entry) return Err{std::move(entry).error()};
-    return entry->write_secret(json);
+    KAVEL_TRY(CredentialEntry entry, open_credential_entry(context.names));
+    return entry.write_secret(json);
 }
 
 Status delete_shared_record(const SigninContext& context) {
-    auto entry = open_credential_entry(context.names);
-    if (!entry) return Err{std::move(entry).error()};
-    return entry->remove();
+    KAVEL_TRY(CredentialEntry entry, open_credential_entry(context.names));
+    return entry.remove();
 }
 
 }  // namespace kavel::signin

@@ -1,4 +1,4 @@
-#include "shared_signin/device_lock.h"
+#include <shared_signin/device_lock.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,15 +9,17 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <thread>
 
-#include "fd.h"
+#include <kavel/fd_io.h>
+#include <kavel/unique_fd.h>
+
 #include "make_dirs.h"
 
 namespace kavel::signin {
 namespace {
 
-using detail::Fd;
 using Clock = std::chrono::steady_clock;
 
 // The guard is held only across a stat and an unlink: a short poll.
@@ -62,7 +64,7 @@ bool guard_directory(int dir_fd, Clock::time_point deadline) {
 // second one finds the first one's fresh file instead. True when removed.
 bool remove_if_still_stale(const std::string& dir, const std::string& path, const struct stat& judged,
                            Clock::time_point deadline) {
-    Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd && !guard_directory(dir_fd.get(), deadline)) return false;
     struct stat now{};
     bool removed = ::stat(path.c_str(), &now) == 0 && same_file(now, judged) && is_stale(now) &&
@@ -100,10 +102,10 @@ Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir,
     const std::string path = dir + "/device.lock";
     const auto start = Clock::now();
     for (;;) {
-        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd) {
             std::string pid = std::to_string(::getpid()) + "\n";
-            (void)detail::write_all(fd.get(), pid.data(), pid.size());
+            (void)kavel::write_all(fd.get(), std::as_bytes(std::span(pid)));
             return DeviceLock(path);
         }
         int error = errno;

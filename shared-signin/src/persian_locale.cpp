@@ -1,4 +1,4 @@
-#include "shared_signin/persian_locale.h"
+#include <shared_signin/persian_locale.h>
 
 #include <array>
 #include <string>

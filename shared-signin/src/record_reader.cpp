@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shared_signin/shared_record.h"
+#include <shared_signin/shared_record.h>
 
 namespace kavel::signin {
 namespace {

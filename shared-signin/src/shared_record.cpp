@@ -1,8 +1,8 @@
-#include "shared_signin/shared_record.h"
+#include <shared_signin/shared_record.h>
 
 #include <nlohmann/json.hpp>
 
-#include "shared_signin/clock.h"
+#include <shared_signin/clock.h>
 #include "text.h"
 
 namespace kavel::signin {

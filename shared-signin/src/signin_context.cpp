@@ -1,4 +1,4 @@
-#include "shared_signin/signin_context.h"
+#include <shared_signin/signin_context.h>
 
 namespace kavel::signin {
 

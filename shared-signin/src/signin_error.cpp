@@ -1,4 +1,4 @@
-#include "shared_signin/signin_error.h"
+#include <shared_signin/signin_error.h>
 
 namespace kavel::signin {
 

@@ -1,4 +1,4 @@
-#include "shared_signin/signout_marker.h"
+#include <shared_signin/signout_marker.h>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -9,14 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <span>
 
-#include "fd.h"
+#include <kavel/fd_io.h>
+#include <kavel/unique_fd.h>
+
 #include "text.h"
 
 namespace kavel::signin {
 namespace {
 
-using detail::Fd;
 
 // A name for the next value's own file, beside the marker. The random part
 // keeps writers (and a planted file) from meeting on one name.
@@ -31,13 +33,13 @@ std::string spare_name() {
 }
 
 // Creates a fresh file in `dir_fd`, never through an existing name or link.
-Fd create_spare(int dir_fd, std::string& name) {
+UniqueFd create_spare(int dir_fd, std::string& name) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         name = spare_name();
-        Fd fd(::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        UniqueFd fd(::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd || errno != EEXIST) return fd;
     }
-    return Fd();
+    return UniqueFd();
 }
 
 }  // namespace
@@ -65,11 +67,11 @@ std::int64_t read_signed_out_at(const std::string& dir) {
     // Read on the main thread and by the watch, so nothing here may block or
     // throw: a FIFO opens without waiting for a writer, a symlink is not
     // followed, and only a regular file is read at all.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return 0;
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    auto text = detail::read_all(fd.get());
+    auto text = kavel::read_all(fd.get());
     if (!text || !detail::is_valid_utf8(*text)) return 0;
     return parse_signed_out_at(*text).value_or(0);
 }
@@ -85,13 +87,13 @@ bool write_signed_out_at(const std::string& dir, std::int64_t value) {
     // the marker's name: readers see the old value or the new one, never a
     // half-written one, and whatever stood under that name (a symlink to
     // another file of ours, say) is replaced, not written through.
-    Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir_fd) return false;
     std::string spare;
-    Fd fd = create_spare(dir_fd.get(), spare);
+    UniqueFd fd = create_spare(dir_fd.get(), spare);
     if (!fd) return false;
     const std::string text = std::to_string(value) + "\n";
-    bool written = detail::write_all(fd.get(), text.data(), text.size());
+    bool written = kavel::write_all(fd.get(), std::as_bytes(std::span(text))).ok();
     fd.reset();
     if (written && ::renameat(dir_fd.get(), spare.c_str(), dir_fd.get(), kSignoutMarkerName) == 0) return true;
     ::unlinkat(dir_fd.get(), spare.c_str(), 0);

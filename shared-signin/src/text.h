@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shared_signin/white_space.h"
+#include <shared_signin/white_space.h>
 
 namespace kavel::signin::detail {
 

@@ -9,7 +9,7 @@ import unittest
 from harness import PANEL, PlatformTest
 
 APP = os.environ.get("VENEER_TESTAPP", "veneer_testapp")
-SHELL = os.environ.get("KAVEL_SHELL", "")
+SHELL = os.environ.get("KAVEL_SHELL", "kavel_ventaro_lisk_testhosts")
 STAND_INS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bin")
 
 PING = """
@@ -76,7 +76,6 @@ class PageScriptTest(PlatformTest):
         check_launcher_leads_back(self, self.run_app)
 
 
-@unittest.skipUnless(SHELL, "needs the test-hosts shell")
 class ShellPageScriptTest(PlatformTest):
     """The same page script in the real shell's main window, speaking through
     a recording spd-say."""

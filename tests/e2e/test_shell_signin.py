@@ -13,7 +13,7 @@ import uuid
 from harness import PANEL, PlatformTest
 from shell_signin_support import ACCESS, REFRESH, Keyring, SigninDir, platform_ticket, record_text
 
-SHELL = os.environ.get("KAVEL_SHELL", "")
+SHELL = os.environ.get("KAVEL_SHELL", "kavel_ventaro_lisk_testhosts")
 BUILTIN = PANEL + "?standalone=1&sv=1.0.0.13"
 LOG = "[kavel-signin] "
 WATCH_LINE = LOG + "signed out elsewhere: clearing this app's cookies and showing the sign-in wall"
@@ -36,7 +36,6 @@ const once = async (name) => {
 """
 
 
-@unittest.skipUnless(SHELL, "KAVEL_SHELL names no shell binary")
 class ShellSigninTest(PlatformTest):
     def setUp(self):
         super().setUp()

@@ -7,8 +7,7 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
-
-#include "page_script/desktop_init_script.h"
+#include <page_script/desktop_init_script.h>
 
 namespace {
 

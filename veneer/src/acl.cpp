@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include <veneer/assets.h>
+#include <veneer/plugin.h>
 #include <weburl/label_glob.h>
 
 namespace veneer {
 
 namespace {
-
-// The framework serves its embedded pages here; only they run locally.
-constexpr std::string_view kOwnScheme = "veneer";
-constexpr std::string_view kOwnHost = "localhost";
-constexpr std::string_view kPluginPrefix = "plugin:";
 
 bool context_matches(const CommandGrant& grant, const CallOrigin& origin) {
     if (origin.local) return std::holds_alternative<LocalContext>(grant.context);
@@ -35,7 +32,8 @@ CallOrigin origin_of(std::string_view current_address) {
     auto parsed = weburl::parse(current_address);
     if (!parsed) return {};
     const weburl::Url& url = parsed.value();
-    if (url.scheme() == kOwnScheme && url.hostname() == kOwnHost) return {.local = true, .address = std::nullopt};
+    // The framework serves its embedded pages there; only they run locally.
+    if (url.scheme() == kAssetScheme && url.hostname() == kAssetHost) return {.local = true, .address = std::nullopt};
     return {.local = false, .address = std::move(parsed).value()};
 }
 

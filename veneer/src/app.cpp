@@ -1,27 +1,22 @@
 #include <veneer/app.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <gtk/gtk.h>
+
+#include <kavel/fatal.h>
 
 #include "app_state.h"
 #include "asset_scheme.h"
 #include "events.h"
-#include "fatal.h"
 #include "plugins/core_plugins.h"
 #include "window_state.h"
 
 namespace veneer {
 
 namespace detail {
-
-[[noreturn]] void fatal(std::string_view message) {
-    std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
-    std::fflush(stderr);
-    std::abort();
-}
 
 Plugin* AppState::find_plugin(std::string_view name) const {
     for (const auto& plugin : plugins)
@@ -51,7 +46,7 @@ void run_setup(AppState* app) {
     app->setup = nullptr;  // once
     AppHandle handle(app->shared_from_this());
     kavel::Status status = hook(handle);
-    if (!status) fatal("Failed to setup app: error encountered during setup hook: " + status.error());
+    if (!status) kavel::fatal("Failed to setup app: error encountered during setup hook: " + status.error());
     // A setup that opened no window leaves nothing to wait for.
     if (!app->gtk_app && app->windows_empty()) app->quit_loop();
 }
@@ -184,7 +179,7 @@ Builder& Builder::runtime_threads(unsigned tasks, unsigned blocking) {
 }
 
 kavel::Result<App> Builder::build(Context context) {
-    if (!gtk_init_check(nullptr, nullptr)) detail::fatal("Failed to initialize GTK: cannot open the display");
+    if (!gtk_init_check(nullptr, nullptr)) kavel::fatal("Failed to initialize GTK: cannot open the display");
 
     auto state = std::make_shared<AppState>();
     state->context = std::move(context);

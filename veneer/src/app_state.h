@@ -49,4 +49,12 @@ struct AppState : std::enable_shared_from_this<AppState> {
     std::shared_ptr<WindowState> find_window(std::string_view label) const;
 };
 
+// The state behind a handle, for the framework's own code: the public
+// AppHandle keeps it to itself.
+struct AppAccess {
+    static AppState& state(const AppHandle& app) { return *app.state_; }
+};
+
+inline AppState& state_of(const AppHandle& app) { return AppAccess::state(app); }
+
 }  // namespace veneer::detail

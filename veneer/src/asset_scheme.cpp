@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <kavel/glib_ptr.h>
 #include <veneer/assets.h>
 
 #include "app_state.h"
@@ -9,6 +10,8 @@
 namespace veneer::detail {
 
 namespace {
+
+using kavel::glib::ObjectPtr;
 
 std::string_view mime_type(std::string_view path) {
     auto dot = path.rfind('.');
@@ -32,21 +35,18 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     bool ours = std::string_view(uri).starts_with(std::string(kAssetOrigin) + "/");
     auto bytes = ours && app->context.assets ? app->context.assets->get(path) : std::nullopt;
     if (!bytes) {
-        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
+        kavel::glib::ErrorPtr error(
+            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str()));
+        webkit_uri_scheme_request_finish_error(request, error.get());
         return;
     }
-    GBytes* body = g_bytes_new(bytes->data(), bytes->size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(bytes->size()));
+    kavel::glib::BytesPtr body(g_bytes_new(bytes->data(), bytes->size()));
+    ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
+    ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), gint64(bytes->size())));
     std::string type(mime_type(path));
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
-    webkit_uri_scheme_response_set_status(response, 200, nullptr);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(body);
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "drag_drop.h"
 
+#include <kavel/glib_ptr.h>
+
 #include "app_state.h"
 #include "events.h"
 #include "window_state.h"
@@ -10,16 +12,13 @@ namespace {
 
 void on_data_received(GtkWidget* widget, GdkDragContext* context, int, int, GtkSelectionData* data, guint,
                       guint time, WindowState* window) {
-    gchar** uris = gtk_selection_data_get_uris(data);
+    kavel::glib::StrvPtr uris(gtk_selection_data_get_uris(data));
     if (!uris) return;  // not files: the web view handles it
     Json paths = Json::array();
-    for (gchar** uri = uris; *uri; ++uri) {
-        if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-            paths.push_back(path);
-            g_free(path);
-        }
+    for (gchar** uri = uris.get(); *uri; ++uri) {
+        kavel::glib::FreePtr<gchar> path(g_filename_from_uri(*uri, nullptr, nullptr));
+        if (path) paths.push_back(path.get());
     }
-    g_strfreev(uris);
     g_signal_stop_emission_by_name(widget, "drag-data-received");
     gtk_drag_finish(context, TRUE, FALSE, time);
     if (auto app = window->app.lock()) {

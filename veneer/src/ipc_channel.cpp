@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <kavel/fatal.h>
+#include <kavel/glib_ptr.h>
 
 #include "app_state.h"
 #include "ipc_message.h"
@@ -19,8 +21,6 @@
 namespace veneer::detail {
 
 namespace {
-
-constexpr const char* kInvalidMessage = "invalid IPC message";
 
 // Scalars and texts are made as JavaScript values directly; objects and
 // arrays, and texts that are not plain UTF-8, go through JSON text.
@@ -61,12 +61,8 @@ public:
 private:
     // Made on the main thread, where every message arrives.
     PendingReply(AppState& app, WebKitScriptMessageReply* r, JSCContext* c)
-        : reply_(webkit_script_message_reply_ref(r)), context_(JSC_CONTEXT(g_object_ref(c))),
-          app_(app.weak_from_this()), main_thread_(std::this_thread::get_id()) {}
-    ~PendingReply() {
-        webkit_script_message_reply_unref(reply_);
-        g_object_unref(context_);
-    }
+        : context_(kavel::glib::new_ref(c)), reply_(webkit_script_message_reply_ref(r)), app_(app.weak_from_this()),
+          main_thread_(std::this_thread::get_id()) {}
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
@@ -93,26 +89,23 @@ private:
     // parses nor unwraps it; an error as WebKit's rejection with its text.
     void send(const Answer& answer) {
         if (!answer.ok()) {
-            webkit_script_message_reply_return_error_message(reply_, answer.error().c_str());
+            webkit_script_message_reply_return_error_message(reply_.get(), answer.error().c_str());
             return;
         }
-        JSCValue* value = to_js_value(context_, answer.value());
-        webkit_script_message_reply_return_value(reply_, value);
-        g_object_unref(value);
+        kavel::glib::ObjectPtr<JSCValue> value(to_js_value(context_.get(), answer.value()));
+        webkit_script_message_reply_return_value(reply_.get(), value.get());
     }
 
-    WebKitScriptMessageReply* const reply_;
-    JSCContext* const context_;
+    // In this order, so that the reply goes before the context it was made in.
+    const kavel::glib::ObjectPtr<JSCContext> context_;
+    const kavel::glib::Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
     const std::weak_ptr<AppState> app_;
     const std::thread::id main_thread_;
 };
 
 std::string make_key() {
     unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
-        std::fprintf(stderr, "veneer: no random bytes for the IPC key\n");
-        std::abort();
-    }
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) kavel::fatal("veneer: no random bytes for the IPC key");
     std::string key;
     for (unsigned char b : bytes) {
         static constexpr char digits[] = "0123456789abcdef";
@@ -131,20 +124,15 @@ bool starts_with_key(std::string_view text) {
     return diff == 0;
 }
 
-struct ValueUnref {
-    void operator()(JSCValue* value) const { g_object_unref(value); }
-};
-using ValuePtr = std::unique_ptr<JSCValue, ValueUnref>;
+using ValuePtr = kavel::glib::ObjectPtr<JSCValue>;
 
 // The text of a string value, every byte of it (NUL too); none for any other value.
 std::optional<std::string> string_value(JSCValue* value) {
     if (!value || !jsc_value_is_string(value)) return std::nullopt;
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    kavel::glib::BytesPtr bytes(jsc_value_to_string_as_bytes(value));
     gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string text(data ? data : "", size);
-    g_bytes_unref(bytes);
-    return text;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    return std::string(data ? data : "", size);
 }
 
 // The keys and texts that follow the head of an array message, into `object`.
@@ -152,11 +140,11 @@ kavel::Status read_text_members(JSCValue* array, Json& object) {
     ValuePtr length_value(jsc_value_object_get_property(array, "length"));
     double length = jsc_value_is_number(length_value.get()) ? jsc_value_to_double(length_value.get()) : 0;
     // The head, then whole pairs.
-    if (!(length >= 1 && length <= 0xffffffff) || std::fmod(length, 2) != 1) return kavel::fail(kInvalidMessage);
+    if (!(length >= 1 && length <= 0xffffffff) || std::fmod(length, 2) != 1) return kavel::fail(kInvalidIpcMessage);
     for (unsigned index = 1; index < static_cast<unsigned>(length); index += 2) {
         auto key = string_value(ValuePtr(jsc_value_object_get_property_at_index(array, index)).get());
         auto text = string_value(ValuePtr(jsc_value_object_get_property_at_index(array, index + 1)).get());
-        if (!key || !text) return kavel::fail(kInvalidMessage);
+        if (!key || !text) return kavel::fail(kInvalidIpcMessage);
         object[std::move(*key)] = std::move(*text);
     }
     return {};
@@ -171,16 +159,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     bool array = !text_only && jsc_value_is_array(value);
     ValuePtr head(array ? jsc_value_object_get_property_at_index(value, 0) : nullptr);
     bool keyed_text = text_only || (head && jsc_value_is_string(head.get()));
-    char* raw = keyed_text ? jsc_value_to_string(array ? head.get() : value) : nullptr;
-    std::string_view text = raw ? raw : "";
+    kavel::glib::FreePtr<char> raw(keyed_text ? jsc_value_to_string(array ? head.get() : value) : nullptr);
+    std::string_view text = raw ? raw.get() : "";
     if (!starts_with_key(text)) {
-        g_free(raw);
-        webkit_script_message_reply_return_error_message(reply, kInvalidMessage);
+        webkit_script_message_reply_return_error_message(reply, kInvalidIpcMessage);
         return TRUE;
     }
     auto message = decode_ipc_message(text.substr(ipc_key().size()));
-    g_free(raw);
-    if (message && message->texts_follow != array) message = kavel::fail(kInvalidMessage);
+    raw.reset();
+    if (message && message->texts_follow != array) message = kavel::fail(kInvalidIpcMessage);
     if (message && array) {
         auto read = read_text_members(value, std::get<Json>(message->payload));
         if (!read) message = kavel::fail(read.error());
@@ -190,7 +177,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     auto window = weak_window->lock();
     auto app = window ? window->app.lock() : nullptr;
     if (!window || !app || !window->webview) {
-        webkit_script_message_reply_return_error_message(reply, "the window is closed");
+        webkit_script_message_reply_return_error_message(reply, kWindowGone);
         return TRUE;
     }
     Responder responder = PendingReply::make_responder(*app, reply, jsc_value_get_context(value));

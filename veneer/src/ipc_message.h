@@ -22,4 +22,7 @@ struct IpcMessage {
 // nothing ("t": the texts follow).
 kavel::Result<IpcMessage> decode_ipc_message(std::string_view text);
 
+// The answer to a message that is not one: malformed, or without the key.
+inline constexpr const char* kInvalidIpcMessage = "invalid IPC message";
+
 }  // namespace veneer::detail

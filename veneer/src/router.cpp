@@ -5,14 +5,13 @@
 
 #include <veneer/acl.h>
 #include <veneer/app.h>
+#include <veneer/plugin.h>
 
 #include "app_state.h"
 
 namespace veneer::detail {
 
 namespace {
-
-constexpr std::string_view kPluginPrefix = "plugin:";
 
 void dispatch(AppState& app, Invoke& call) {
     std::string_view name = call.command;

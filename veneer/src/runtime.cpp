@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -14,6 +13,8 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
+
+#include <kavel/fatal.h>
 
 namespace veneer {
 
@@ -32,11 +33,6 @@ std::string describe(std::exception_ptr error) {
 // Nothing may escape a task silently; one line, and the process goes on.
 void report_escaped(std::exception_ptr error, const char* what) {
     std::fprintf(stderr, "veneer: %s ended with an exception: %s\n", what, describe(error).c_str());
-}
-
-[[noreturn]] void fatal(const char* text) {
-    std::fprintf(stderr, "%s\n", text);
-    std::abort();
 }
 
 // A blocking job waiting for, or running on, the blocking pool. Whatever
@@ -204,7 +200,7 @@ Task<std::optional<JoinError>> Runtime::run_blocking(std::function<void()> job) 
 
 void Runtime::shutdown() {
     Impl& impl = *impl_;
-    if (impl.runs_this_thread()) fatal("veneer: the run time was shut down from one of its own threads");
+    if (impl.runs_this_thread()) kavel::fatal("veneer: the run time was shut down from one of its own threads");
 
     std::lock_guard once(impl.shutdown_mutex);
     if (impl.shut) return;

@@ -2,6 +2,8 @@
 // window or the loop is gone.
 #include <veneer/window.h>
 
+#include <kavel/glib_ptr.h>
+
 #include "app_state.h"
 #include "window_placement.h"
 #include "window_state.h"
@@ -37,11 +39,11 @@ struct Unit {};
 // A window operation without a value: wraps `fn` so it reports success.
 kavel::Status act(const std::shared_ptr<WindowState>& state, std::function<void(WindowState&)> fn) {
     if (!state) return kavel::fail(detail::kWindowGone);
-    auto r = state->on_main<Unit>([fn = std::move(fn)](WindowState& w) -> kavel::Result<Unit> {
+    auto run = [fn = std::move(fn)](WindowState& w) -> kavel::Result<Unit> {
         fn(w);
         return Unit{};
-    });
-    if (!r) return kavel::fail(r.error());
+    };
+    KAVEL_RETURN_IF_ERROR(state->on_main<Unit>(std::move(run)));
     return {};
 }
 
@@ -192,13 +194,11 @@ void start_clearing(WebKitWebView* webview, std::function<void(kavel::Status)> d
         manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Done> finished(static_cast<Done*>(data));
-            GError* error = nullptr;
-            if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
+            kavel::glib::ErrorSlot error;
+            if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, error.out()))
                 (*finished)({});
-            } else {
-                (*finished)(kavel::fail(error ? error->message : "clearing browsing data failed"));
-                g_clear_error(&error);
-            }
+            else
+                (*finished)(kavel::fail(error.message("clearing browsing data failed")));
         },
         new Done(std::move(done)));
 }

@@ -6,17 +6,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <kavel/glib_ptr.h>
+
 #include "app_state.h"
 #include "drag_drop.h"
 #include "events.h"
 #include "ipc_channel.h"
 #include "scripts.h"
+#include "window_layout.h"
 #include "window_state.h"
 
 namespace veneer {
 
 using detail::AppState;
 using detail::WindowState;
+using kavel::glib::ObjectPtr;
 
 WindowBuilder::WindowBuilder(std::string label, StartPage page) : settings_(std::make_shared<Settings>()) {
     settings_->label = std::move(label);
@@ -60,21 +64,20 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, bool
                 const char* world) {
     std::string text(source);
     auto frames = top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
-    WebKitUserScript* script =
+    kavel::glib::Owned<WebKitUserScript, webkit_user_script_unref> script(
         world ? webkit_user_script_new_for_world(text.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                  world, nullptr, nullptr)
               : webkit_user_script_new(text.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                       nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+                                       nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
 }
 
 void apply_icon(GtkWindow* window, const Icon& icon) {
     if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < size_t(icon.width) * icon.height * 4) return;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                 int(icon.height), int(icon.width * 4), nullptr, nullptr);
-    gtk_window_set_icon(window, pixbuf);
-    g_object_unref(pixbuf);
+    ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                         int(icon.width), int(icon.height), int(icon.width * 4),
+                                                         nullptr, nullptr));
+    gtk_window_set_icon(window, pixbuf.get());
 }
 
 // Minimise, maximise and close buttons are window-manager functions in X11.
@@ -178,18 +181,16 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
         app.windows.emplace(s.label, state);
     }
 
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    if (app.context.global_api_script) add_script(manager, detail::keyed_api_script(), true, nullptr);
-    add_script(manager, detail::world_script(), true, detail::kWorldName);
-    for (const auto& script : s.scripts) add_script(manager, script.source, script.main_frame_only, nullptr);
-    detail::connect_ipc_channel(manager, state);
+    ObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+    if (app.context.global_api_script) add_script(manager.get(), detail::keyed_api_script(), true, nullptr);
+    add_script(manager.get(), detail::world_script(), true, detail::kWorldName);
+    for (const auto& script : s.scripts) add_script(manager.get(), script.source, script.main_frame_only, nullptr);
+    detail::connect_ipc_channel(manager.get(), state);
 
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager,
-                                                 "settings", settings, nullptr));
-    g_object_unref(settings);
-    g_object_unref(manager);
+    ObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager.get(),
+                                                 "settings", settings.get(), nullptr));
 
     auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     state->window = window;
@@ -198,7 +199,7 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
     state->maximizable = s.maximizable;
     state->min_inner = s.min_inner;
     if (app.gtk_app) gtk_application_add_window(app.gtk_app, window);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
+    detail::place_webview(*state);
 
     gtk_window_set_title(window, s.title.c_str());
     gtk_window_set_default_size(window, std::max(1, int(std::lround(s.inner.width))),
@@ -240,7 +241,7 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
 }  // namespace
 
 kavel::Result<Window> WindowBuilder::build(const AppHandle& app) const {
-    AppState& state = app.internals();
+    AppState& state = detail::state_of(app);
     Settings settings = *settings_;
     return state.main.call<Window, std::string>(
         [&state, settings = std::move(settings)] { return create_window(state, settings); });

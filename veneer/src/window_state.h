@@ -36,7 +36,6 @@ struct WindowState {
     Size last_size{};
     Position last_position{};
     std::map<ListenerId, std::function<void(const WindowEvent&)>> listeners;
-    ListenerId next_listener = 1;
 
     void notify(const WindowEvent& event);
 

@@ -1,15 +1,23 @@
 // The basic URL parser without a base URL. The input is split once into
 // scheme, hierarchical part, query and fragment (the first '#' always starts
 // the fragment and the first '?' before it the query), and each part is
-// written straight into the Url's one buffer while the offsets are noted.
-#include <cstring>
+// written into the Url's one buffer (through Output, which copies the parts
+// that stand as they are in the input at once) while the offsets are noted.
+// The fast steps for plain authorities and paths each fall back to the full
+// steps.
+#include <array>
 #include <string>
 #include <string_view>
 
 #include <weburl/url.h>
 
+#include "parser.h"
+
+#include "byte_block.h"
 #include "host.h"
+#include "output.h"
 #include "percent_encode.h"
+#include "scan.h"
 #include "scheme.h"
 #include "step.h"
 
@@ -17,9 +25,20 @@ namespace weburl {
 namespace detail {
 namespace {
 
-bool is_scheme_char(char c) {
-    return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+constexpr size_t npos = std::string_view::npos;
+
+constexpr std::array<bool, 256> make_scheme_chars() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+                       c == '-' || c == '.';
+    }
+    return t;
 }
+
+inline constexpr std::array<bool, 256> scheme_chars = make_scheme_chars();
+
+bool is_scheme_char(char c) { return scheme_chars[static_cast<unsigned char>(c)]; }
 
 bool is_slash(char c, bool special) { return c == '/' || (special && c == '\\'); }
 
@@ -28,7 +47,7 @@ size_t find_slash(std::string_view s, size_t from, bool special) {
     for (size_t i = from; i < s.size(); ++i) {
         if (is_slash(s[i], special)) return i;
     }
-    return std::string_view::npos;
+    return npos;
 }
 
 inline bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
@@ -56,60 +75,79 @@ bool is_double_dot(std::string_view s) {
     }
 }
 
-// Leading and trailing C0 controls and spaces go; tabs and newlines anywhere go.
-std::string_view clean_input(std::string_view input, std::string& storage) {
+// Leading and trailing C0 controls and spaces go.
+std::string_view trim(std::string_view input) {
     size_t begin = 0, end = input.size();
     while (begin < end && static_cast<unsigned char>(input[begin]) <= 0x20) ++begin;
     while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 0x20) --end;
-    input = input.substr(begin, end - begin);
-    if (!std::memchr(input.data(), '\t', input.size()) && !std::memchr(input.data(), '\n', input.size()) &&
-        !std::memchr(input.data(), '\r', input.size())) {
-        return input;
-    }
-    storage.reserve(input.size());
-    for (char c : input) {
-        if (!is_tab_or_newline(c)) storage += c;
-    }
-    return storage;
+    return input.substr(begin, end - begin);
 }
 
 }  // namespace
 
 class Parser {
 public:
-    explicit Parser(std::string_view input) : in_(input) {}
-
-    kavel::Result<Url, ParseError> run() {
-        Step step = parse();
-        if (step.failed()) return kavel::Err<ParseError>{ParseError{step.why()}};
-        if (out_.size() >= Url::npos) return kavel::Err<ParseError>{ParseError{"address too long"}};
-        return std::move(url_);
+    static kavel::Result<Url, ParseError> parse(std::string_view input, FastSteps fast_steps) {
+        // The address is written straight into the result, which is then
+        // returned without a move.
+        kavel::Result<Url, ParseError> result{Url()};
+        const Step step = Parser(input, fast_steps, *result).parse();
+        if (step.failed()) {
+            result = kavel::Err<ParseError>{ParseError{step.why()}};
+        } else if (result->href_.size() >= Url::npos) {
+            result = kavel::Err<ParseError>{ParseError{"address too long"}};
+        }
+        return result;
     }
 
 private:
+    Parser(std::string_view input, FastSteps fast_steps, Url& url)
+        : in_(input), fast_(fast_steps == FastSteps::on), url_(url) {}
+
     Step parse() {
-        // Offsets are 32-bit; the final size is checked again in run().
+        // Offsets are 32-bit; the final size is checked again at the end.
         if (in_.size() >= (size_t(1) << 30)) return Step::fail("address too long");
-        out_.reserve(in_.size() + 16);
+        InputScan scan = scan_input();
+        if (scan.tab_or_newline) {
+            // Tabs and newlines anywhere go.
+            for (char c : in_) {
+                if (!is_tab_or_newline(c)) without_tabs_ += c;
+            }
+            in_ = without_tabs_;
+            reader_ = byte_block::Reader(in_);
+            out_.read_from(in_);
+            scan = scan_input();
+        }
+        out_.text().reserve(in_.size() + 16);
         if (in_.empty() || !is_ascii_alpha(in_[0])) return Step::fail("missing scheme");
         size_t colon = 1;
         while (colon < in_.size() && is_scheme_char(in_[colon])) ++colon;
         if (colon == in_.size() || in_[colon] != ':') return Step::fail("missing scheme");
-        out_.append(in_.data(), colon);
-        for (char& c : out_) c = ascii_lower(c);
-        scheme_ = classify_scheme(out_);
+        // Of the scheme's characters only the letters lack the 0x20 bit, so
+        // setting it lower-cases the scheme.
+        bool upper_case = false;
+        for (size_t i = 0; i < colon; ++i) upper_case |= (in_[i] & 0x20) == 0;
+        if (upper_case) {
+            std::string& text = out_.text();
+            text.append(in_.data(), colon + 1);
+            for (size_t i = 0; i < colon; ++i) text[i] = char(text[i] | 0x20);
+            scheme_ = classify_scheme(std::string_view(text).substr(0, colon));
+        } else {
+            out_.append_input(in_.substr(0, colon + 1));
+            scheme_ = classify_scheme(in_.substr(0, colon));
+        }
         special_ = is_special(scheme_);
         url_.scheme_end_ = uint32_t(colon);
-        out_ += ':';
         mark_components_at_end();
 
+        // A '?' or '#' before the colon would have ended the scheme.
         std::string_view rest = in_.substr(colon + 1);
-        const size_t hash = rest.find('#');
+        const size_t question = scan.question == npos ? npos : scan.question - (colon + 1);
+        const size_t hash = scan.hash == npos ? npos : scan.hash - (colon + 1);
         const std::string_view before_hash = rest.substr(0, hash);
-        const size_t question = before_hash.find('?');
         const std::string_view hier = before_hash.substr(0, question);
-        const bool has_query = question != std::string_view::npos;
-        const bool has_fragment = hash != std::string_view::npos;
+        const bool has_query = question != npos;
+        const bool has_fragment = hash != npos;
 
         Step step = scheme_ == Scheme::file ? file_hier(hier)
                     : special_              ? special_hier(hier)
@@ -118,22 +156,29 @@ private:
 
         // A hostless path that starts with an empty segment would read back
         // as a host; "/." keeps it a path.
-        if (!url_.has_host_ && !opaque_path_ && segments_ > 1 && out_[url_.path_begin_ + 1] == '/') {
-            out_.insert(url_.path_begin_, "/.");
+        if (!url_.has_host_ && !opaque_path_ && std::string_view(out_.text()).substr(url_.path_begin_, 2) == "//") {
+            out_.text().insert(url_.path_begin_, "/.");
             url_.path_begin_ += 2;
         }
         if (has_query) {
             url_.query_begin_ = uint32_t(out_.size());
-            out_ += '?';
-            append_percent_encoded(out_, before_hash.substr(question + 1),
-                                   special_ ? EncodeSet::special_query : EncodeSet::query);
+            out_.append('?');
+            out_.append_encoded(before_hash.substr(question + 1),
+                                special_ ? EncodeSet::special_query : EncodeSet::query);
         }
         if (has_fragment) {
             url_.hash_begin_ = uint32_t(out_.size());
-            out_ += '#';
-            append_percent_encoded(out_, rest.substr(hash + 1), EncodeSet::fragment);
+            out_.append('#');
+            out_.append_encoded(rest.substr(hash + 1), EncodeSet::fragment);
         }
+        out_.text();  // the noted run, copied
         return Step::ok();
+    }
+
+    // With the fast steps off, the input is read byte by byte.
+    InputScan scan_input() const { return fast_ ? detail::scan_input(reader_, in_) : scan_input_by_byte(in_); }
+    AuthorityParts split_authority(std::string_view hier, bool special) const {
+        return fast_ ? detail::split_authority(reader_, hier, special) : split_authority_by_byte(hier, special);
     }
 
     // Credentials, host, port and path all start out empty here.
@@ -150,11 +195,23 @@ private:
         size_t k = 0;
         while (k < hier.size() && is_slash(hier[k], true)) ++k;
         hier.remove_prefix(k);
-        const size_t end = find_slash(hier, 0, true);
-        Step step = authority(hier.substr(0, end));
+        // Most authorities are a plain domain, perhaps with a port: the fast
+        // step finds their parts in one pass; the rest are split and parsed
+        // in full.
+        PlainAuthority plain;
+        if (fast_ && find_plain_authority(reader_, hier, plain)) {
+            return special_authority_and_path(hier, plain.parts, &plain);
+        }
+        return special_authority_and_path(hier, split_authority(hier, true), nullptr);
+    }
+
+    // The parts are passed on by reference: a copy would read them back
+    // wider than they were written, which the CPU cannot forward.
+    Step special_authority_and_path(std::string_view hier, const AuthorityParts& parts, const PlainAuthority* plain) {
+        Step step = authority(hier.substr(0, parts.end), parts, plain);
         if (step.failed()) return step;
         url_.path_begin_ = uint32_t(out_.size());
-        path(end == std::string_view::npos ? std::string_view() : hier.substr(end + 1));
+        path(parts.end == npos ? std::string_view() : hier.substr(parts.end + 1));
         return Step::ok();
     }
 
@@ -162,11 +219,11 @@ private:
     Step other_hier(std::string_view hier, bool followed) {
         if (hier.substr(0, 2) == "//") {
             hier.remove_prefix(2);
-            const size_t end = hier.find('/');
-            Step step = authority(hier.substr(0, end));
+            const AuthorityParts parts = split_authority(hier, false);
+            Step step = authority(hier.substr(0, parts.end), parts, nullptr);
             if (step.failed()) return step;
             url_.path_begin_ = uint32_t(out_.size());
-            if (end != std::string_view::npos) path(hier.substr(end + 1));
+            if (parts.end != npos) path(hier.substr(parts.end + 1));
             return Step::ok();
         }
         if (!hier.empty() && hier.front() == '/') {
@@ -177,10 +234,10 @@ private:
         // A space right before the query or fragment is encoded so that it
         // survives as the path's last character.
         if (!hier.empty() && hier.back() == ' ' && followed) {
-            append_percent_encoded(out_, hier.substr(0, hier.size() - 1), EncodeSet::c0_control);
-            out_ += "%20";
+            out_.append_encoded(hier.substr(0, hier.size() - 1), EncodeSet::c0_control);
+            out_.append("%20");
         } else {
-            append_percent_encoded(out_, hier, EncodeSet::c0_control);
+            out_.append_encoded(hier, EncodeSet::c0_control);
         }
         return Step::ok();
     }
@@ -188,7 +245,7 @@ private:
     // file: always has a host, empty unless "//host" names one other than
     // localhost; "//C:/" is a drive letter, not a host.
     Step file_hier(std::string_view hier) {
-        out_ += "//";
+        out_.append("//");
         mark_components_at_end();
         url_.has_host_ = true;
         if (hier.empty() || !is_slash(hier[0], true)) {
@@ -207,64 +264,55 @@ private:
             return Step::ok();
         }
         if (!host.empty()) {
-            Step step = append_host(out_, host, true);
+            Step step = append_host(out_.text(), host, true);
             if (step.failed()) return step;
-            if (std::string_view(out_).substr(url_.host_begin_) == "localhost") {
-                out_.resize(url_.host_begin_);
+            if (std::string_view(out_.text()).substr(url_.host_begin_) == "localhost") {
+                out_.text().resize(url_.host_begin_);
             }
         }
         url_.host_end_ = url_.port_end_ = url_.path_begin_ = uint32_t(out_.size());
-        path(end == std::string_view::npos ? std::string_view() : hier.substr(end + 1));
+        path(end == npos ? std::string_view() : hier.substr(end + 1));
         return Step::ok();
     }
 
-    // "//" has been seen; `text` runs up to the path, query or fragment.
-    Step authority(std::string_view text) {
-        out_ += "//";
+    // "//" has been seen; `text` runs up to the path, query or fragment and
+    // `parts` says where its pieces are. `plain`: the fast step found it.
+    Step authority(std::string_view text, const AuthorityParts& parts, const PlainAuthority* plain) {
+        out_.append("//");
         mark_components_at_end();
-        std::string_view host_port = text;
-        const size_t at = text.rfind('@');
-        if (at != std::string_view::npos) {
-            // Every '@' but the last belongs to the credentials (encoded as %40).
-            const std::string_view credentials = text.substr(0, at);
-            host_port = text.substr(at + 1);
+        size_t host_begin = 0;
+        if (parts.at != npos) {
+            const std::string_view credentials = text.substr(0, parts.at);
             const size_t colon = credentials.find(':');
-            append_percent_encoded(out_, credentials.substr(0, colon), EncodeSet::userinfo);
+            out_.append_encoded(credentials.substr(0, colon), EncodeSet::userinfo);
             url_.username_end_ = url_.password_begin_ = url_.password_end_ = uint32_t(out_.size());
-            if (colon != std::string_view::npos && colon + 1 < credentials.size()) {
-                out_ += ':';
+            if (colon != npos && colon + 1 < credentials.size()) {
+                out_.append(':');
                 url_.password_begin_ = uint32_t(out_.size());
-                append_percent_encoded(out_, credentials.substr(colon + 1), EncodeSet::userinfo);
+                out_.append_encoded(credentials.substr(colon + 1), EncodeSet::userinfo);
                 url_.password_end_ = uint32_t(out_.size());
             }
-            if (out_.size() > url_.username_begin_) out_ += '@';
-            if (host_port.empty()) return Step::fail("missing host");
+            if (out_.size() > url_.username_begin_) out_.append('@');
+            host_begin = parts.at + 1;
+            if (host_begin == text.size()) return Step::fail("missing host");
         }
 
-        size_t colon = std::string_view::npos;
-        bool in_brackets = false;
-        for (size_t i = 0; i < host_port.size(); ++i) {
-            const char c = host_port[i];
-            if (c == '[') in_brackets = true;
-            if (c == ']') in_brackets = false;
-            if (c == ':' && !in_brackets) {
-                colon = i;
-                break;
-            }
-        }
-        const std::string_view host = host_port.substr(0, colon);
-        if (host.empty() && (special_ || colon != std::string_view::npos)) {
-            return Step::fail("missing host");
-        }
+        const size_t host_end = parts.colon == npos ? text.size() : parts.colon;
+        const std::string_view host = text.substr(host_begin, host_end - host_begin);
+        if (host.empty() && (special_ || parts.colon != npos)) return Step::fail("missing host");
         url_.has_host_ = true;
         url_.host_begin_ = uint32_t(out_.size());
-        if (!host.empty()) {
-            Step step = append_host(out_, host, special_);
+        if (plain != nullptr && !plain->upper_case) {
+            out_.append_input(host);  // already as it is serialised
+        } else if (plain != nullptr) {
+            append_lowered_domain(out_.text(), host);
+        } else if (!host.empty()) {
+            Step step = append_host(out_.text(), host, special_);
             if (step.failed()) return step;
         }
         url_.host_end_ = uint32_t(out_.size());
-        if (colon != std::string_view::npos) {
-            Step step = port(host_port.substr(colon + 1));
+        if (parts.colon != npos) {
+            Step step = port(text.substr(parts.colon + 1));
             if (step.failed()) return step;
         }
         url_.port_end_ = uint32_t(out_.size());
@@ -279,16 +327,27 @@ private:
             if (value > 65535) return Step::fail("invalid port");
         }
         if (digits.empty() || default_port(scheme_) == value) return Step::ok();
-        out_ += ':';
-        out_ += std::to_string(value);
+        out_.append(':');
+        out_.append(std::to_string(value));
         url_.port_ = uint16_t(value);
         return Step::ok();
+    }
+
+    // A hierarchical path after its leading slash: most are copied as they
+    // stand, the rest go segment by segment.
+    void path(std::string_view text) {
+        if (fast_ && scheme_ != Scheme::file && is_plain_path(reader_, text, special_)) {
+            out_.append('/');
+            out_.append_input(text);
+            return;
+        }
+        path_by_segment(text);
     }
 
     // The segments of a hierarchical path, after its leading slash: dot
     // segments resolved, file drive letters normalised, the rest encoded.
     // One pass finds each segment's end and whether it needs encoding.
-    void path(std::string_view text) {
+    void path_by_segment(std::string_view text) {
         size_t begin = 0;
         bool encode = false;
         for (size_t i = 0;; ++i) {
@@ -317,48 +376,54 @@ private:
                 return;
             }
         }
-        out_ += '/';
+        std::string& out = out_.text();
+        out += '/';
         if (scheme_ == Scheme::file && segments_ == 0 && is_windows_drive_letter(segment)) {
-            out_ += segment[0];
-            out_ += ':';
+            out += segment[0];
+            out += ':';
         } else if (encode) {
-            append_percent_encoded(out_, segment, EncodeSet::path);
+            append_percent_encoded(out, segment, EncodeSet::path);
         } else {
-            out_.append(segment);
+            out.append(segment);
         }
         ++segments_;
     }
 
     void append_empty_segment() {
-        out_ += '/';
+        out_.text() += '/';
         ++segments_;
     }
 
     // "..": drops the last segment, except a file path's drive letter.
     void shorten_path() {
         if (segments_ == 0) return;
-        if (scheme_ == Scheme::file && segments_ == 1 && out_.size() - url_.path_begin_ == 3 &&
-            is_ascii_alpha(out_[url_.path_begin_ + 1]) && out_[url_.path_begin_ + 2] == ':') {
+        std::string& out = out_.text();
+        if (scheme_ == Scheme::file && segments_ == 1 && out.size() - url_.path_begin_ == 3 &&
+            is_ascii_alpha(out[url_.path_begin_ + 1]) && out[url_.path_begin_ + 2] == ':') {
             return;
         }
-        out_.resize(out_.rfind('/'));
+        out.resize(out.rfind('/'));
         --segments_;
     }
 
     std::string_view in_;
-    Url url_;
-    std::string& out_ = url_.href_;
+    std::string without_tabs_;  // the input when it held tabs or newlines
+    byte_block::Reader reader_{in_};
+    bool fast_;
+    Url& url_;
+    Output out_{url_.href_, in_, fast_};
     Scheme scheme_ = Scheme::other;
     bool special_ = false;
     bool opaque_path_ = false;
-    size_t segments_ = 0;
+    size_t segments_ = 0;  // written by path_by_segment
 };
+
+kavel::Result<Url, ParseError> parse(std::string_view input, FastSteps fast_steps) {
+    return Parser::parse(trim(input), fast_steps);
+}
 
 }  // namespace detail
 
-kavel::Result<Url, ParseError> parse(std::string_view input) {
-    std::string storage;
-    return detail::Parser(detail::clean_input(input, storage)).run();
-}
+kavel::Result<Url, ParseError> parse(std::string_view input) { return detail::parse(input, detail::FastSteps::on); }
 
 }  // namespace weburl

@@ -1,5 +1,6 @@
 // Result<T, E>: a value or an error, returned instead of throwing across
-// module boundaries. A small stand-in for C++23's std::expected.
+// module boundaries. A small stand-in for C++23's std::expected, with the
+// two macros at the end that pass an error up to the caller.
 #pragma once
 
 #include <string>
@@ -68,3 +69,34 @@ private:
 using Status = Result<void, std::string>;
 
 }  // namespace kavel
+
+// Passing an error up, as `?` does in languages that have it. A chain of
+// steps where each may fail reads as the steps themselves:
+//
+//     KAVEL_TRY(auto rid, required_u64(call, "rid"));
+//     KAVEL_TRY(auto node, resources.get<MenuNode>(rid, "a menu"));
+//     KAVEL_RETURN_IF_ERROR(window.show());
+//
+// KAVEL_TRY(decl, expr) evaluates `expr` (a Result) once; on failure the
+// enclosing function returns its error, else `decl` (a declaration, or a
+// variable to assign) takes the value. The enclosing function returns a
+// Result whose error type can be made from that error; the value types may
+// differ. KAVEL_RETURN_IF_ERROR(expr) is the same for a result whose value is
+// not wanted (a Status). KAVEL_TRY is several statements, so under an `if` it
+// needs braces; neither works in a coroutine, which has no `return`.
+#define KAVEL_TRY(decl, expr) KAVEL_TRY_WITH_(KAVEL_TRY_NAME_(kavel_try_, __LINE__), decl, expr)
+#define KAVEL_RETURN_IF_ERROR(expr) KAVEL_RETURN_IF_ERROR_WITH_(KAVEL_TRY_NAME_(kavel_try_, __LINE__), expr)
+
+#define KAVEL_TRY_WITH_(tmp, decl, expr) \
+    auto tmp = (expr);                  \
+    KAVEL_PASS_ERROR_(tmp);             \
+    decl = std::move(tmp).value()
+#define KAVEL_RETURN_IF_ERROR_WITH_(tmp, expr) \
+    do {                                       \
+        auto tmp = (expr);                     \
+        KAVEL_PASS_ERROR_(tmp);                \
+    } while (false)
+#define KAVEL_PASS_ERROR_(tmp) \
+    if (!tmp) return ::kavel::Err{std::move(tmp).error()}
+#define KAVEL_TRY_NAME_(prefix, line) KAVEL_TRY_JOIN_(prefix, line)
+#define KAVEL_TRY_JOIN_(prefix, line) prefix##line

@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "shared_signin/signin_settings.h"
+#include <shared_signin/signin_settings.h>
 
 namespace kavel::signin {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "kavel/result.h"
-#include "shared_signin/shared_record.h"
+#include <kavel/result.h>
+#include <shared_signin/shared_record.h>
 
 namespace kavel::signin {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "kavel/result.h"
+#include <kavel/result.h>
 
 namespace kavel::signin {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kavel/result.h"
+#include <kavel/result.h>
 
 namespace kavel::signin {
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kavel/result.h"
-#include "shared_signin/http_client.h"
+#include <kavel/result.h>
+#include <shared_signin/http_client.h>
 
 namespace kavel::signin {
 

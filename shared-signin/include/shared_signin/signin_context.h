@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "shared_signin/credential_store.h"
-#include "shared_signin/http_client.h"
-#include "shared_signin/signin_settings.h"
+#include <shared_signin/credential_store.h>
+#include <shared_signin/http_client.h>
+#include <shared_signin/signin_settings.h>
 
 namespace kavel::signin {
 

@@ -1,9 +1,9 @@
 // Ends the shared sign-in for every standalone of the user at once.
 #pragma once
 
-#include "kavel/result.h"
-#include "shared_signin/signin_context.h"
-#include "shared_signin/signin_error.h"
+#include <kavel/result.h>
+#include <shared_signin/signin_context.h>
+#include <shared_signin/signin_error.h>
 
 namespace kavel::signin {
 

@@ -1,11 +1,11 @@
-#include "shared_signin/http_client.h"
+#include <shared_signin/http_client.h>
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
+
+#include <kavel/fatal.h>
 
 namespace kavel::signin {
 namespace {
@@ -21,6 +21,9 @@ void init_curl_once() {
 
 struct CurlSlist {
     curl_slist* list = nullptr;
+    CurlSlist() = default;
+    CurlSlist(const CurlSlist&) = delete;
+    CurlSlist& operator=(const CurlSlist&) = delete;
     ~CurlSlist() { curl_slist_free_all(list); }
     bool append(const std::string& line) {
         curl_slist* next = curl_slist_append(list, line.c_str());
@@ -33,6 +36,9 @@ struct CurlSlist {
 struct MultiHandle {
     CURLM* multi = curl_multi_init();
     CURL* easy = nullptr;
+    MultiHandle() = default;
+    MultiHandle(const MultiHandle&) = delete;
+    MultiHandle& operator=(const MultiHandle&) = delete;
     ~MultiHandle() {
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (multi) curl_multi_cleanup(multi);
@@ -176,10 +182,7 @@ Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
 std::unique_ptr<HttpClient> signin_http_client(std::string base_url) {
     init_curl_once();
     CURL* easy = curl_easy_init();
-    if (!easy) {
-        std::fputs("[kavel-signin] fatal: cannot make an HTTP client\n", stderr);
-        std::abort();
-    }
+    if (!easy) kavel::fatal("[kavel-signin] fatal: cannot make an HTTP client");
     HttpClientConfig config{std::chrono::seconds(4), std::chrono::seconds(8), kSigninUserAgent};
     if (!apply_base_options(easy, config)) {
         // The HTTP client's own defaults: 30 s for the request, nothing else.

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "shared_signin/platform_client.h"
+#include <shared_signin/platform_client.h>
 
 namespace kavel::signin {
 

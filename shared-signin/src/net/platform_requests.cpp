@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "shared_signin/platform_client.h"
+#include <shared_signin/platform_client.h>
 
 namespace kavel::signin {
 namespace {
@@ -34,33 +34,30 @@ const std::string* string_member(const json& value, const char* name) {
 Result<std::string, NetError> request_ticket(HttpClient& client, std::string_view access_token) {
     std::string authorization = "Bearer " + std::string(access_token);
     if (!is_valid_header_value(authorization)) return Err{NetError::unavailable};
-    auto reply = post(client, "/api/sso/ticket", {{"panel", "pemi-desktop"}},
-                      {{"Authorization", std::move(authorization)}});
-    if (!reply) return Err{reply.error()};
-    const std::string* ticket = string_member(*reply, "ticket");
+    KAVEL_TRY(json reply, post(client, "/api/sso/ticket", {{"panel", "pemi-desktop"}},
+                               {{"Authorization", std::move(authorization)}}));
+    const std::string* ticket = string_member(reply, "ticket");
     if (!ticket || ticket->size() < kMinTicketBytes) return Err{NetError::bad_reply};
     return *ticket;
 }
 
 Result<ClientSession, NetError> redeem_client_session(HttpClient& client, std::string_view ticket) {
-    auto reply = post(client, "/api/sso/client-session", {{"ticket", std::string(ticket)}});
-    if (!reply) return Err{reply.error()};
-    const json* user = member(*reply, "user");
+    KAVEL_TRY(json reply, post(client, "/api/sso/client-session", {{"ticket", std::string(ticket)}}));
+    const json* user = member(reply, "user");
     const std::string* id = user ? string_member(*user, "id") : nullptr;
     if (!id || id->empty()) return Err{NetError::bad_reply};
-    const std::string* token = string_member(*reply, "token");
+    const std::string* token = string_member(reply, "token");
     if (!token) return Err{NetError::bad_reply};
-    const std::string* refresh = string_member(*reply, "refreshToken");
+    const std::string* refresh = string_member(reply, "refreshToken");
     if (!refresh) return Err{NetError::bad_reply};
     return ClientSession{*id, *token, *refresh};
 }
 
 Result<RefreshedTokens, NetError> refresh_session(HttpClient& client, std::string_view refresh_token) {
-    auto reply = post(client, "/api/auth/refresh", {{"refreshToken", std::string(refresh_token)}});
-    if (!reply) return Err{reply.error()};
-    const std::string* token = string_member(*reply, "token");
+    KAVEL_TRY(json reply, post(client, "/api/auth/refresh", {{"refreshToken", std::string(refresh_token)}}));
+    const std::string* token = string_member(reply, "token");
     if (!token) return Err{NetError::bad_reply};
-    const std::string* refresh = string_member(*reply, "refreshToken");
+    const std::string* refresh = string_member(reply, "refreshToken");
     if (!refresh) return Err{NetError::bad_reply};
     return RefreshedTokens{*token, *refresh};
 }

@@ -1,6 +1,6 @@
-#include "shared_signin/handoff_url.h"
+#include <shared_signin/handoff_url.h>
 
-#include "../text.h"
+#include "text.h"
 
 namespace kavel::signin {
 

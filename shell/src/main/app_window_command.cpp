@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 
+#include <kavel/os_error.h>
 #include <veneer/args.h>
 #include <weburl/url.h>
 
@@ -28,19 +29,17 @@ kavel::Status open_app_window(const std::string& url) {
     auto address = weburl::parse(url);
     if (!address) return kavel::fail("bad address");
     if (!is_https_on_panel_host(*address)) return kavel::fail("foreign host refused");
-    auto program = own_executable();
-    if (!program) return kavel::fail(program.error());
+    KAVEL_TRY(auto program, own_executable());
     // The parser's form: scheme and host in lower case.
-    return start_detached(*program, {std::string(address->href())}, ChildStreams{.quiet = false});
+    return start_detached(program, {std::string(address->href())}, ChildStreams{.quiet = false});
 }
 
 }  // namespace
 
-void kavel_open_app_window(veneer::Invoke& call, veneer::AppHandle&) {
-    auto url = veneer::args::required_text(call, "url");
-    if (!url) return call.responder.reject(url.error());
-    if (auto started = open_app_window(*url); !started) return call.responder.reject(started.error());
-    call.responder.resolve(nullptr);
+veneer::Answer kavel_open_app_window(veneer::Invoke& call, veneer::AppHandle&) {
+    KAVEL_TRY(auto url, veneer::args::required_text(call, "url"));
+    KAVEL_RETURN_IF_ERROR(open_app_window(url));
+    return veneer::Json(nullptr);
 }
 
 }  // namespace kavel::shell

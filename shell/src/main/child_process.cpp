@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "main/child_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 #include <thread>
+
+#include <kavel/os_error.h>
 
 extern char** environ;
 
@@ -58,26 +59,17 @@ int wait_for(pid_t pid) {
 
 }  // namespace
 
-std::string os_error_text(int error_number) {
-    char buffer[256];
-    // The GNU strerror_r gives back the text, in the buffer or a static one.
-    const char* text = strerror_r(error_number, buffer, sizeof buffer);
-    return std::string(text) + " (os error " + std::to_string(error_number) + ")";
-}
-
 kavel::Result<int> run_and_wait(const std::string& program, const std::vector<std::string>& args,
                                 ChildStreams streams) {
-    auto pid = spawn(program, args, streams);
-    if (!pid) return kavel::fail(pid.error());
-    return wait_for(*pid);
+    KAVEL_TRY(pid_t pid, spawn(program, args, streams));
+    return wait_for(pid);
 }
 
 kavel::Status start_detached(const std::string& program, const std::vector<std::string>& args,
                              ChildStreams streams) {
-    auto pid = spawn(program, args, streams);
-    if (!pid) return kavel::fail(pid.error());
+    KAVEL_TRY(pid_t pid, spawn(program, args, streams));
     try {
-        std::thread([child = *pid] { wait_for(child); }).detach();
+        std::thread([pid] { wait_for(pid); }).detach();
     } catch (const std::system_error&) {
         // The child runs all the same, so the start has succeeded; without a
         // reaper it stays a zombie until the shell ends.

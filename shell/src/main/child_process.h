@@ -24,7 +24,4 @@ kavel::Result<int> run_and_wait(const std::string& program, const std::vector<st
 kavel::Status start_detached(const std::string& program, const std::vector<std::string>& args,
                              ChildStreams streams);
 
-// "No such file or directory (os error 2)": the operating system's error text.
-std::string os_error_text(int error_number);
-
 }  // namespace kavel::shell

@@ -1,7 +1,9 @@
 // The bodies of the shell's own commands, as the dispatcher calls them. An
-// inline body runs on the main thread inside the call and answers through
-// the call's responder before it returns; a task body runs on the run time
-// and answers when it ends. Each body takes its own arguments from the call.
+// inline body runs on the main thread inside the call and gives back its
+// answer, which the dispatcher sends before it returns; a task body runs on
+// the run time and answers through the call's responder, when it ends or
+// later (a window resize answers once the window manager has done it). Each
+// body takes its own arguments from the call.
 #pragma once
 
 #include <veneer/app.h>
@@ -10,30 +12,30 @@
 
 namespace kavel::shell {
 
-using InlineBody = void (*)(veneer::Invoke& call, veneer::AppHandle& app);
+using InlineBody = veneer::Answer (*)(veneer::Invoke& call, veneer::AppHandle& app);
 using TaskBody = veneer::Task<void> (*)(veneer::Invoke call, veneer::AppHandle app);
 
 // Speech (speech_commands.cpp)
-void tts_available(veneer::Invoke& call, veneer::AppHandle& app);
-void tts_speak(veneer::Invoke& call, veneer::AppHandle& app);
-void tts_stop(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer tts_available(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer tts_speak(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer tts_stop(veneer::Invoke& call, veneer::AppHandle& app);
 
 // Gate, ready, new process (gate_commands.cpp, app_window_command.cpp)
-void kavel_gate_open(veneer::Invoke& call, veneer::AppHandle& app);  // also kavel_gate_show
-void kavel_app_ready(veneer::Invoke& call, veneer::AppHandle& app);
-void kavel_open_app_window(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer kavel_gate_open(veneer::Invoke& call, veneer::AppHandle& app);  // also kavel_gate_show
+veneer::Answer kavel_app_ready(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer kavel_open_app_window(veneer::Invoke& call, veneer::AppHandle& app);
 
 // Update (update_commands.cpp); the UpdateSlot is the app's managed state.
-void kavel_update_begin(veneer::Invoke& call, veneer::AppHandle& app);
-void kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app);
-void kavel_update_install(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer kavel_update_begin(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer kavel_update_install(veneer::Invoke& call, veneer::AppHandle& app);
 
 // Windows (window_ctl_command.cpp, open_window_command.cpp)
 veneer::Task<void> kavel_window_ctl(veneer::Invoke call, veneer::AppHandle app);
 veneer::Task<void> kavel_open_window(veneer::Invoke call, veneer::AppHandle app);
 
 // Sign-in (../signin/signin_commands.cpp)
-void kavel_signin_state(veneer::Invoke& call, veneer::AppHandle& app);
+veneer::Answer kavel_signin_state(veneer::Invoke& call, veneer::AppHandle& app);
 veneer::Task<void> kavel_signin_mint(veneer::Invoke call, veneer::AppHandle app);
 veneer::Task<void> kavel_signin_share(veneer::Invoke call, veneer::AppHandle app);
 veneer::Task<void> kavel_signin_forget(veneer::Invoke call, veneer::AppHandle app);

@@ -55,7 +55,7 @@ bool invoke_own_command(veneer::Invoke& call, veneer::AppHandle& app) {
     const OwnCommand* command = find_own_command(call.command);
     if (!command) return false;
     if (command->inline_body) {
-        command->inline_body(call, app);
+        call.responder.answer(command->inline_body(call, app));
     } else {
         // The task owns the call from here; it answers when its body ends.
         app.runtime().spawn(command->task_body(std::move(call), app));

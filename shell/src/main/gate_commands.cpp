@@ -5,15 +5,15 @@
 
 namespace kavel::shell {
 
-void kavel_gate_open(veneer::Invoke& call, veneer::AppHandle&) {
-    if (!is_own_panel_page(call.window)) return call.responder.reject("gate: not the application's own page");
-    if (auto shown = call.window.show(); !shown) return call.responder.reject(shown.error());
-    call.responder.resolve(nullptr);
+veneer::Answer kavel_gate_open(veneer::Invoke& call, veneer::AppHandle&) {
+    if (!is_own_panel_page(call.window)) return kavel::fail("gate: not the application's own page");
+    KAVEL_RETURN_IF_ERROR(call.window.show());
+    return veneer::Json(nullptr);
 }
 
-void kavel_app_ready(veneer::Invoke& call, veneer::AppHandle&) {
-    if (!is_own_panel_page(call.window)) return call.responder.reject("ready: not the application's own page");
-    call.responder.resolve(nullptr);
+veneer::Answer kavel_app_ready(veneer::Invoke& call, veneer::AppHandle&) {
+    if (!is_own_panel_page(call.window)) return kavel::fail("ready: not the application's own page");
+    return veneer::Json(nullptr);
 }
 
 }  // namespace kavel::shell

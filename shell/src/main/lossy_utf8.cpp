@@ -1,4 +1,4 @@
-#include "lossy_utf8.h"
+#include "main/lossy_utf8.h"
 
 namespace kavel::shell {
 namespace {

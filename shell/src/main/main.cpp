@@ -13,19 +13,19 @@
 #include <string>
 
 #include <context/app_context.h>
+#include <kavel/fatal.h>
+#include <kavel/os_error.h>
 #include <veneer/app.h>
 
 #include "main/addresses.h"
-#include "main/child_process.h"
 #include "main/dispatcher.h"
-#include "main/fatal.h"
 #include "main/setup_hook.h"
 #include "main/window_title.h"
 #include "signin/shell_signin.h"
 
 namespace {
 
-using kavel::shell::fatal;
+using kavel::fatal;
 
 // A write to a closed pipe fails instead of ending the process, and a closed
 // standard stream is the null device, so no file opened later takes its
@@ -45,7 +45,7 @@ void prepare_process() {
 
 void set_env_flag_one(const char* name) {
     if (setenv(name, "1", 1) != 0)
-        fatal(std::string("unable to set ") + name + "=1: " + kavel::shell::os_error_text(errno));
+        fatal(std::string("unable to set ") + name + "=1: " + kavel::os_error_text(errno));
 }
 
 // Switched off unless the user has chosen otherwise; WebKit reads them when
@@ -80,7 +80,7 @@ kavel::context::AppContext build_app_context_on_large_stack(kavel::context::Embe
     pthread_t thread;
     if (error == 0) error = pthread_create(&thread, &attributes, build_context_thread, &job);
     pthread_attr_destroy(&attributes);
-    if (error != 0) fatal("unable to create thread with 8MiB stack: " + kavel::shell::os_error_text(error));
+    if (error != 0) fatal("unable to create thread with 8MiB stack: " + kavel::os_error_text(error));
     pthread_join(thread, nullptr);
     if (!job.context) fatal("the application context was not built");
     return *std::move(job.context);

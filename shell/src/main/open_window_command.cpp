@@ -1,18 +1,51 @@
-#include "open_window_command.h"
+#include "main/open_window_command.h"
 
 #include <page_script/desktop_init_script.h>
 #include <veneer/args.h>
 #include <weburl/url.h>
 
-#include "addresses.h"
-#include "command_bodies.h"
-#include "js_quote.h"
+#include "main/addresses.h"
+#include "main/command_bodies.h"
+#include "main/js_quote.h"
 
 namespace kavel::shell {
 namespace {
 
 bool is_label_character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The command's work; the task around it only takes it off the main thread.
+veneer::Answer open_window(const veneer::Invoke& call, const veneer::AppHandle& app) {
+    KAVEL_TRY(auto url, veneer::args::required_text(call, "url"));
+    KAVEL_TRY(auto width, veneer::args::optional_number(call, "width"));
+    KAVEL_TRY(auto height, veneer::args::optional_number(call, "height"));
+    KAVEL_TRY(auto label_arg, veneer::args::optional_text(call, "label"));
+    KAVEL_TRY(auto title, veneer::args::optional_text(call, "title"));
+
+    const auto& panel = builtin_panel_url();
+    if (!panel) return kavel::fail("kavel_open_window: no panel address");
+    auto address = weburl::parse(url);
+    if (!address) return kavel::fail("kavel_open_window: bad address");
+    if (!is_https_on_panel_host(*address)) return kavel::fail("kavel_open_window: foreign host refused");
+
+    std::string label = sanitize_window_label(label_arg);
+    if (auto existing = app.get_window(label)) {
+        // The window keeps its page, size and title; it only comes forward.
+        (void)existing->show();
+        (void)existing->focus();
+        return veneer::Json(nullptr);
+    }
+
+    veneer::WindowBuilder builder(label, veneer::ExternalPage{*address});
+    builder.title(default_window_title(title))
+        .inner_size(bounded_size(width, height, kOpenWindowBounds))
+        .focused(true)
+        .initialization_script(
+            secondary_window_script(panel->href(), kavel::page_script::desktop_init_script()), true);
+    KAVEL_TRY(veneer::Window window, builder.build(app));
+    (void)window.focus();
+    return veneer::Json(nullptr);
 }
 
 }  // namespace
@@ -37,41 +70,8 @@ std::string secondary_window_script(std::string_view panel_address, std::string_
 }
 
 veneer::Task<void> kavel_open_window(veneer::Invoke call, veneer::AppHandle app) {
-    auto url = veneer::args::required_text(call, "url");
-    if (!url) co_return call.responder.reject(url.error());
-    auto width = veneer::args::optional_number(call, "width");
-    if (!width) co_return call.responder.reject(width.error());
-    auto height = veneer::args::optional_number(call, "height");
-    if (!height) co_return call.responder.reject(height.error());
-    auto label_arg = veneer::args::optional_text(call, "label");
-    if (!label_arg) co_return call.responder.reject(label_arg.error());
-    auto title = veneer::args::optional_text(call, "title");
-    if (!title) co_return call.responder.reject(title.error());
-
-    const auto& panel = builtin_panel_url();
-    if (!panel) co_return call.responder.reject("kavel_open_window: no panel address");
-    auto address = weburl::parse(*url);
-    if (!address) co_return call.responder.reject("kavel_open_window: bad address");
-    if (!is_https_on_panel_host(*address)) co_return call.responder.reject("kavel_open_window: foreign host refused");
-
-    std::string label = sanitize_window_label(*label_arg);
-    if (auto existing = app.get_window(label)) {
-        // The window keeps its page, size and title; it only comes forward.
-        (void)existing->show();
-        (void)existing->focus();
-        co_return call.responder.resolve(nullptr);
-    }
-
-    veneer::WindowBuilder builder(label, veneer::ExternalPage{*address});
-    builder.title(default_window_title(*title))
-        .inner_size(bounded_size(*width, *height, kOpenWindowBounds))
-        .focused(true)
-        .initialization_script(
-            secondary_window_script(panel->href(), kavel::page_script::desktop_init_script()), true);
-    auto window = builder.build(app);
-    if (!window) co_return call.responder.reject(window.error());
-    (void)window->focus();
-    call.responder.resolve(nullptr);
+    call.responder.answer(open_window(call, app));
+    co_return;
 }
 
 }  // namespace kavel::shell

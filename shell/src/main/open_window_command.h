@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "window_size.h"
+#include "main/window_size.h"
 
 namespace kavel::shell {
 

@@ -1,14 +1,12 @@
 #include "main/setup_hook.h"
 
-#include <system_error>
-#include <thread>
-
+#include <kavel/fatal.h>
 #include <page_script/desktop_init_script.h>
 #include <weburl/url.h>
 
-#include "main/fatal.h"
 #include "main/locale_variables.h"
 #include "main/media_permissions.h"
+#include "main/own_thread.h"
 #include "main/page_script_prefix.h"
 #include "main/update_slot.h"
 #include "signin/shell_signin.h"
@@ -40,11 +38,7 @@ std::string decide_load_address(const std::string& start) {
 void start_signout_watch(const veneer::Window& main_window, const std::string& start) {
     // A registration that cannot be queued only loses the focus trigger.
     (void)main_window.on_event(signout_focus_listener(main_window, start));
-    try {
-        std::thread(watch_signout_loop, main_window, start).detach();
-    } catch (const std::system_error&) {
-        fatal("failed to spawn thread");
-    }
+    run_on_own_thread(watch_signout_loop, main_window, start);
 }
 
 }  // namespace
@@ -57,24 +51,23 @@ kavel::Status setup_main_window(veneer::AppHandle& app, SetupCapture capture) {
     std::string script = main_window_init_script(start, boot_language(read_locale_variables()),
                                                  kavel::page_script::desktop_init_script());
 
-    auto window = veneer::WindowBuilder("main", start_page_for(load_address))
-                      .title(std::move(capture.title))
-                      .inner_size({1280, 800})
-                      .min_inner_size({480, 360})
-                      .maximized(true)
-                      .visible(true)
-                      .focused(true)
-                      .drag_drop(false)
-                      .initialization_script(std::move(script), true)
-                      .build(app);
-    if (!window) return kavel::fail(window.error());
+    veneer::WindowBuilder builder("main", start_page_for(load_address));
+    builder.title(std::move(capture.title))
+        .inner_size({1280, 800})
+        .min_inner_size({480, 360})
+        .maximized(true)
+        .visible(true)
+        .focused(true)
+        .drag_drop(false)
+        .initialization_script(std::move(script), true);
+    KAVEL_TRY(veneer::Window window, builder.build(app));
 
     // Both run at once, here on the main thread; a window already gone just
     // skips them.
-    (void)window->with_webview(enable_webview_media);
-    if (starts_with_http(start)) (void)connect_permission_handler(*window, expected_host_of(start));
+    (void)window.with_webview(enable_webview_media);
+    if (starts_with_http(start)) (void)connect_permission_handler(window, expected_host_of(start));
 
-    if (shared_signin_enabled()) start_signout_watch(*window, start);
+    if (shared_signin_enabled()) start_signout_watch(window, start);
     return {};
 }
 

@@ -1,4 +1,4 @@
-#include "speech_arguments.h"
+#include "main/speech_arguments.h"
 
 #include <cmath>
 #include <cstdint>

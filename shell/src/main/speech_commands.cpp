@@ -1,10 +1,10 @@
-#include "speech_commands.h"
+#include "main/speech_commands.h"
 
 #include <veneer/args.h>
 
-#include "child_process.h"
-#include "command_bodies.h"
-#include "speech_arguments.h"
+#include "main/child_process.h"
+#include "main/command_bodies.h"
+#include "main/speech_arguments.h"
 
 namespace kavel::shell {
 
@@ -27,36 +27,32 @@ std::optional<std::string> find_speech_backend() {
     return std::nullopt;
 }
 
-void tts_available(veneer::Invoke& call, veneer::AppHandle&) {
+veneer::Answer tts_available(veneer::Invoke&, veneer::AppHandle&) {
     if (!speech_probe_cache.probed) {
         speech_probe_cache.available = find_speech_backend().has_value();
         speech_probe_cache.probed = true;
     }
-    call.responder.resolve(speech_probe_cache.available);
+    return veneer::Json(speech_probe_cache.available);
 }
 
-void tts_stop(veneer::Invoke& call, veneer::AppHandle&) {
+veneer::Answer tts_stop(veneer::Invoke&, veneer::AppHandle&) {
     if (auto client = find_speech_backend()) cancel_speech(*client);
-    call.responder.resolve(nullptr);
+    return veneer::Json(nullptr);
 }
 
-void tts_speak(veneer::Invoke& call, veneer::AppHandle&) {
-    auto text = veneer::args::required_text(call, "text");
-    if (!text) return call.responder.reject(text.error());
-    auto lang = veneer::args::optional_text(call, "lang");
-    if (!lang) return call.responder.reject(lang.error());
-    auto rate = veneer::args::optional_number(call, "rate");
-    if (!rate) return call.responder.reject(rate.error());
+veneer::Answer tts_speak(veneer::Invoke& call, veneer::AppHandle&) {
+    KAVEL_TRY(auto text, veneer::args::required_text(call, "text"));
+    KAVEL_TRY(auto lang, veneer::args::optional_text(call, "lang"));
+    KAVEL_TRY(auto rate, veneer::args::optional_number(call, "rate"));
 
     auto client = find_speech_backend();
-    if (!client) return call.responder.reject("no tts backend");
-    std::string_view cut = cut_speech_text(*text);
-    if (is_blank_text(cut)) return call.responder.resolve(nullptr);
+    if (!client) return kavel::fail("no tts backend");
+    std::string_view cut = cut_speech_text(text);
+    if (is_blank_text(cut)) return veneer::Json(nullptr);
 
     cancel_speech(*client);
-    auto started = start_detached(*client, speech_arguments(cut, *lang, *rate), ChildStreams{.quiet = true});
-    if (!started) return call.responder.reject(started.error());
-    call.responder.resolve(nullptr);
+    KAVEL_RETURN_IF_ERROR(start_detached(*client, speech_arguments(cut, lang, rate), ChildStreams{.quiet = true}));
+    return veneer::Json(nullptr);
 }
 
 }  // namespace kavel::shell

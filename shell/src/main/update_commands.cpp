@@ -1,29 +1,29 @@
-#include "update_commands.h"
+#include "main/update_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include <context/build_settings.h>
+#include <kavel/fd_io.h>
+#include <kavel/os_error.h>
 #include <kavel/unique_fd.h>
 #include <veneer/args.h>
 
-#include "child_process.h"
-#include "command_bodies.h"
-#include "fd_io.h"
-#include "lossy_utf8.h"
-#include "update_copy.h"
-#include "update_folder.h"
-#include "update_installer.h"
-#include "update_slot.h"
+#include "main/child_process.h"
+#include "main/command_bodies.h"
+#include "main/lossy_utf8.h"
+#include "main/own_thread.h"
+#include "main/update_copy.h"
+#include "main/update_folder.h"
+#include "main/update_installer.h"
+#include "main/update_slot.h"
 
 namespace kavel::shell {
 namespace {
@@ -45,7 +45,8 @@ kavel::Status start_installer(const std::string& installer, InstallerKind kind) 
     return {};
 }
 
-void reject(veneer::Invoke& call, const std::string& text) { call.responder.reject(text); }
+constexpr const char* kStatePoisoned = "state poisoned";
+constexpr const char* kNoDownload = "no download in progress";
 
 }  // namespace
 
@@ -69,95 +70,81 @@ void exit_after_delay(veneer::AppHandle app) {
     app.request_exit(0);
 }
 
-void kavel_update_begin(veneer::Invoke& call, veneer::AppHandle& app) {
+veneer::Answer kavel_update_begin(veneer::Invoke& call, veneer::AppHandle& app) {
     auto slot = app.state<UpdateSlot>();
-    auto filename = veneer::args::required_text(call, "filename");
-    if (!filename) return reject(call, filename.error());
-    auto total = veneer::args::optional_u64(call, "total");
-    if (!total) return reject(call, total.error());
+    KAVEL_TRY(auto filename, veneer::args::required_text(call, "filename"));
+    KAVEL_TRY(auto total, veneer::args::optional_u64(call, "total"));
 
-    auto name = sanitize_installer_name(*filename);
-    if (!name) return reject(call, name.error());
-    if (!is_supported_installer(*name)) return reject(call, "unsupported installer kind");
+    KAVEL_TRY(auto name, sanitize_installer_name(filename));
+    if (!is_supported_installer(name)) return kavel::fail("unsupported installer kind");
 
-    auto folder = UpdateFolder::create(update_folder());
-    if (!folder) return reject(call, folder.error());
-    std::string path = (folder->path() / *name).string();
+    KAVEL_TRY(auto folder, UpdateFolder::create(update_folder()));
+    std::string path = (folder.path() / name).string();
     kavel::UniqueFd file(
-        ::openat(folder->fd(), name->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!file) return reject(call, os_error_text(errno));
+        ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file) return kavel::fail(os_error_text(errno));
 
-    if (!slot) return reject(call, "state poisoned");
+    if (!slot) return kavel::fail(kStatePoisoned);
     {
         std::lock_guard guard(slot->lock);
-        slot->current = UpdateDownload{path, total->value_or(0), 0};
+        slot->current = UpdateDownload{path, total.value_or(0), 0};
     }
-    call.responder.resolve(lossy_utf8(path));
+    return veneer::Json(lossy_utf8(path));
 }
 
-void kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app) {
+veneer::Answer kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app) {
     auto slot = app.state<UpdateSlot>();
     // A chunk is about a megabyte of text: taken out of the call and decoded
     // where it lies, so no copy of it or of its bytes is made.
-    auto data = veneer::args::take_required_text(call, "data");
-    if (!data) return reject(call, data.error());
-    auto* buffer = reinterpret_cast<std::uint8_t*>(data->data());
-    auto decoded = decode_update_chunk_into(*data, {buffer, data->size()});
-    if (!decoded) return reject(call, "bad base64");
+    KAVEL_TRY(auto data, veneer::args::take_required_text(call, "data"));
+    auto* buffer = reinterpret_cast<std::uint8_t*>(data.data());
+    auto decoded = decode_update_chunk_into(data, {buffer, data.size()});
+    if (!decoded) return kavel::fail("bad base64");
     std::span<const unsigned char> bytes(buffer, *decoded);
-    if (!slot) return reject(call, "state poisoned");
+    if (!slot) return kavel::fail(kStatePoisoned);
 
     UpdateProgress progress;
     {
         std::lock_guard guard(slot->lock);
-        if (!slot->current) return reject(call, "no download in progress");
+        if (!slot->current) return kavel::fail(kNoDownload);
         UpdateDownload& download = *slot->current;
         // Appending only: the file must still be the one begin created.
         kavel::UniqueFd file(::open(download.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
-        if (!file) return reject(call, os_error_text(errno));
-        auto wrote = write_all(file.get(), bytes);
-        if (!wrote) return reject(call, wrote.error());
+        if (!file) return kavel::fail(os_error_text(errno));
+        KAVEL_RETURN_IF_ERROR(kavel::write_all(file.get(), std::as_bytes(bytes)));
         download.received += bytes.size();
         progress = {download.received, download.total, update_percent(download.received, download.total)};
     }
     (void)emit_update_progress(app, progress);
-    call.responder.resolve(progress.received);
+    return veneer::Json(progress.received);
 }
 
-void kavel_update_install(veneer::Invoke& call, veneer::AppHandle& app) {
+veneer::Answer kavel_update_install(veneer::Invoke&, veneer::AppHandle& app) {
     auto slot = app.state<UpdateSlot>();
-    if (!slot) return reject(call, "state poisoned");
+    if (!slot) return kavel::fail(kStatePoisoned);
     UpdateDownload download;
     {
         std::lock_guard guard(slot->lock);
-        if (!slot->current) return reject(call, "no download in progress");
+        if (!slot->current) return kavel::fail(kNoDownload);
         download = *slot->current;
     }
 
     struct stat info {};
     if (::stat(download.path.c_str(), &info) != 0 || info.st_size <= 0 ||
         static_cast<std::uint64_t>(info.st_size) != download.received)
-        return reject(call, "incomplete download");
-    if (download.total != 0 && download.total != download.received) return reject(call, "size mismatch");
+        return kavel::fail(kIncompleteDownload);
+    if (download.total != 0 && download.total != download.received) return kavel::fail("size mismatch");
 
     // Checked again here: what is about to start must be this user's alone.
     std::filesystem::path path(download.path);
-    auto folder = UpdateFolder::open(path.parent_path());
-    if (!folder) return reject(call, folder.error());
+    KAVEL_TRY(auto folder, UpdateFolder::open(path.parent_path()));
     InstallerKind kind = installer_kind(path.filename().string());
-    auto installer = copy_verified_installer(*folder, path.filename(), download.received, kind,
-                                             kavel::settings::update_trust_key_hex());
-    if (!installer) return reject(call, installer.error());
-    auto started = start_installer(installer->string(), kind);
-    if (!started) return reject(call, started.error());
+    KAVEL_TRY(auto installer, copy_verified_installer(folder, path.filename(), download.received, kind,
+                                                      kavel::settings::update_trust_key_hex()));
+    KAVEL_RETURN_IF_ERROR(start_installer(installer.string(), kind));
 
-    try {
-        std::thread(exit_after_delay, app).detach();
-    } catch (const std::system_error&) {
-        std::fputs("failed to spawn thread\n", stderr);
-        std::abort();
-    }
-    call.responder.resolve(lossy_utf8(download.path));
+    run_on_own_thread(exit_after_delay, app);
+    return veneer::Json(lossy_utf8(download.path));
 }
 
 }  // namespace kavel::shell

@@ -1,4 +1,4 @@
-#include "update_copy.h"
+#include "main/update_copy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <vector>
 
+#include <kavel/fd_io.h>
+#include <kavel/os_error.h>
 #include <kavel/unique_fd.h>
 
-#include "child_process.h"
-#include "fd_io.h"
-#include "update_signature.h"
+#include "main/update_signature.h"
 
 namespace kavel::shell {
 namespace {
@@ -52,15 +52,13 @@ private:
 kavel::Result<std::filesystem::path> copy_verified_installer(const UpdateFolder& folder,
                                                              const std::filesystem::path& name, std::uint64_t size,
                                                              InstallerKind kind, std::string_view trust_key_hex) {
-    auto verifier = InstallerVerifier::for_key(trust_key_hex);
-    if (!verifier) return kavel::fail(verifier.error());
+    KAVEL_TRY(auto verifier, InstallerVerifier::for_key(trust_key_hex));
     if (size <= kUpdateSignatureSize) return kavel::fail("untrusted installer: no signature");
     kavel::UniqueFd source(::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!source) return kavel::fail(os_error_text(errno));
 
-    auto private_folder = folder.make_private_folder();
-    if (!private_folder) return kavel::fail(private_folder.error());
-    PendingCopy copy(folder, std::move(*private_folder), name);
+    KAVEL_TRY(auto private_folder, folder.make_private_folder());
+    PendingCopy copy(folder, std::move(private_folder), name);
     mode_t mode = kind == InstallerKind::AppImage ? 0755 : 0644;
     kavel::UniqueFd target(
         ::openat(copy.folder_fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
@@ -70,20 +68,16 @@ kavel::Result<std::filesystem::path> copy_verified_installer(const UpdateFolder&
     for (std::uint64_t left = size - kUpdateSignatureSize; left > 0;) {
         std::span<unsigned char> piece(buffer.data(),
                                        static_cast<std::size_t>(std::min<std::uint64_t>(left, kBufferSize)));
-        auto read = read_full(source.get(), piece);
-        if (!read) return kavel::fail(read.error());
-        if (*read < piece.size()) return kavel::fail("incomplete download");
-        verifier->add(piece);
-        auto wrote = write_all(target.get(), piece);
-        if (!wrote) return kavel::fail(wrote.error());
+        KAVEL_TRY(std::size_t read, kavel::read_full(source.get(), std::as_writable_bytes(piece)));
+        if (read < piece.size()) return kavel::fail(kIncompleteDownload);
+        verifier.add(piece);
+        KAVEL_RETURN_IF_ERROR(kavel::write_all(target.get(), std::as_bytes(piece)));
         left -= piece.size();
     }
     std::array<unsigned char, kUpdateSignatureSize> signature{};
-    auto read = read_full(source.get(), signature);
-    if (!read) return kavel::fail(read.error());
-    if (*read < signature.size()) return kavel::fail("incomplete download");
-    auto verified = verifier->verify(signature);
-    if (!verified) return kavel::fail(verified.error());
+    KAVEL_TRY(std::size_t read, kavel::read_full(source.get(), std::as_writable_bytes(std::span(signature))));
+    if (read < signature.size()) return kavel::fail(kIncompleteDownload);
+    KAVEL_RETURN_IF_ERROR(verifier.verify(signature));
 
     // The mode asked for at creation is cut by the file-creation mask.
     if (kind == InstallerKind::AppImage) (void)::fchmod(target.get(), 0755);

@@ -10,10 +10,13 @@
 
 #include <kavel/result.h>
 
-#include "update_folder.h"
-#include "update_installer.h"
+#include "main/update_folder.h"
+#include "main/update_installer.h"
 
 namespace kavel::shell {
+
+// The answer when the file holds fewer bytes than the page sent.
+inline constexpr const char* kIncompleteDownload = "incomplete download";
 
 // Reads the first `size` bytes of the file `name` in `folder`, the installer
 // and its signature, in one pass with a fixed buffer. The copy holds the

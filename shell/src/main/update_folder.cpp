@@ -1,4 +1,4 @@
-#include "update_folder.h"
+#include "main/update_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,9 @@
 #include <string>
 #include <system_error>
 
-#include "child_process.h"
-#include "lossy_utf8.h"
+#include <kavel/os_error.h>
+
+#include "main/lossy_utf8.h"
 
 namespace kavel::shell {
 namespace {

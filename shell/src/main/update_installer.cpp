@@ -1,4 +1,4 @@
-#include "update_installer.h"
+#include "main/update_installer.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "update_signature.h"
+#include "main/update_signature.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

@@ -10,7 +10,7 @@
 
 #include <kavel/result.h>
 
-#include "update_trailer.h"
+#include "main/update_trailer.h"
 
 namespace kavel::shell {
 

@@ -1,8 +1,8 @@
-#include "window_ctl_command.h"
+#include "main/window_ctl_command.h"
 
 #include <veneer/args.h>
 
-#include "command_bodies.h"
+#include "main/command_bodies.h"
 
 namespace kavel::shell {
 namespace {
@@ -46,6 +46,21 @@ void apply(const veneer::Window& window, WindowOp op, veneer::Size size, const v
     }
 }
 
+struct WindowCtl {
+    WindowOp op;
+    veneer::Size size;
+};
+
+// The call's arguments, taken in order; the op is checked after all three.
+kavel::Result<WindowCtl> window_ctl_arguments(const veneer::Invoke& call) {
+    KAVEL_TRY(auto op, veneer::args::required_text(call, "op"));
+    KAVEL_TRY(auto width, veneer::args::optional_number(call, "width"));
+    KAVEL_TRY(auto height, veneer::args::optional_number(call, "height"));
+    auto parsed = parse_window_op(op);
+    if (!parsed) return kavel::fail("kavel_window_ctl: unknown op");
+    return WindowCtl{*parsed, bounded_size(width, height, kWindowCtlBounds)};
+}
+
 }  // namespace
 
 std::optional<WindowOp> parse_window_op(std::string_view op) {
@@ -60,16 +75,9 @@ std::optional<WindowOp> parse_window_op(std::string_view op) {
 }
 
 veneer::Task<void> kavel_window_ctl(veneer::Invoke call, veneer::AppHandle) {
-    auto op = veneer::args::required_text(call, "op");
-    if (!op) co_return call.responder.reject(op.error());
-    auto width = veneer::args::optional_number(call, "width");
-    if (!width) co_return call.responder.reject(width.error());
-    auto height = veneer::args::optional_number(call, "height");
-    if (!height) co_return call.responder.reject(height.error());
-
-    auto parsed = parse_window_op(*op);
-    if (!parsed) co_return call.responder.reject("kavel_window_ctl: unknown op");
-    apply(call.window, *parsed, bounded_size(*width, *height, kWindowCtlBounds), call.responder);
+    auto ctl = window_ctl_arguments(call);
+    if (!ctl) co_return call.responder.reject(ctl.error());
+    apply(call.window, ctl->op, ctl->size, call.responder);
 }
 
 }  // namespace kavel::shell

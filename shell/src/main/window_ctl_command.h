@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "window_size.h"
+#include "main/window_size.h"
 
 namespace kavel::shell {
 

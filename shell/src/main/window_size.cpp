@@ -1,4 +1,4 @@
-#include "window_size.h"
+#include "main/window_size.h"
 
 #include <algorithm>
 

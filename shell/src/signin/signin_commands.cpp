@@ -45,18 +45,9 @@ using RecordWorker = WorkerResult (*)(std::string dir, std::string text);
 
 Task<void> record_command(Invoke call, veneer::AppHandle app, const char* key, RecordWorker worker) {
     auto text = veneer::args::required_text(call, key);
-    if (!text) {
-        call.responder.reject(text.error());
-        co_return;
-    }
-    if (!is_own_panel_page(call.window)) {
-        call.responder.reject(kNotOwnPage);
-        co_return;
-    }
-    if (!shared_signin_enabled()) {
-        call.responder.resolve(false);
-        co_return;
-    }
+    if (!text) co_return call.responder.reject(text.error());
+    if (!is_own_panel_page(call.window)) co_return call.responder.reject(kNotOwnPage);
+    if (!shared_signin_enabled()) co_return call.responder.resolve(false);
     // Named before the co_await: see Runtime::blocking.
     auto job = [worker, dir = signin::signin_dir(), text = std::move(*text)]() mutable {
         return worker(std::move(dir), std::move(text));
@@ -87,10 +78,7 @@ Task<void> kavel_signin_forget(Invoke call, veneer::AppHandle app) {
 }
 
 Task<void> kavel_signin_forget_here(Invoke call, veneer::AppHandle app) {
-    if (!is_own_panel_page(call.window)) {
-        call.responder.reject(kNotOwnPage);
-        co_return;
-    }
+    if (!is_own_panel_page(call.window)) co_return call.responder.reject(kNotOwnPage);
     WorkerResult forgotten = co_await forget_shared_signin(app);
     if (forgotten) {
         // Seen before our own watch can act on it: this command clears itself.
@@ -102,18 +90,15 @@ Task<void> kavel_signin_forget_here(Invoke call, veneer::AppHandle app) {
     answer(call.responder, forgotten);
 }
 
-void kavel_signin_state(Invoke& call, veneer::AppHandle&) {
-    if (!is_own_panel_page(call.window)) {
-        call.responder.reject(kNotOwnPage);
-        return;
-    }
+veneer::Answer kavel_signin_state(Invoke& call, veneer::AppHandle&) {
+    if (!is_own_panel_page(call.window)) return kavel::fail(kNotOwnPage);
     bool signed_in = false;
     if (shared_signin_enabled()) {
         signin::SigninContext context = signin::make_signin_context(build_signin_settings(), signin::signin_dir());
         auto record = signin::read_shared_record(context);
         signed_in = record.ok() && record->has_value();
     }
-    call.responder.resolve(veneer::Json{{"signed_in", signed_in}});
+    return veneer::Json{{"signed_in", signed_in}};
 }
 
 }  // namespace kavel::shell

@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include <kavel/fatal.h>
 #include <veneer/app.h>
 #include <veneer/args.h>
 
@@ -64,10 +65,7 @@ std::vector<veneer::CommandGrant> grants() {
     out.push_back({veneer::LocalContext{}, windows, {}, std::nullopt});
     for (const char* text : kRemotePatterns) {
         auto pattern = weburl::AddressPattern::compile(text);
-        if (!pattern) {
-            std::fprintf(stderr, "bad pattern %s\n", text);
-            std::abort();
-        }
+        if (!pattern) kavel::fatal(std::string("bad pattern ") + text);
         out.push_back({veneer::RemoteContext{*pattern}, windows, {}, std::nullopt});
     }
     return out;
@@ -275,15 +273,14 @@ int main(int argc, char** argv) {
         if (page_script)
             window.initialization_script("window.__KV_PANEL_URL=" + Json(url).dump() + ";\n" +
                                          std::string(kavel::page_script::desktop_init_script()));
-        auto built = window.build(app);
-        if (!built) return kavel::fail(built.error());
+        KAVEL_TRY(veneer::Window built, window.build(app));
         if (load_on_signal) {
             // Kept for the life of the process, like the signal source.
             g_unix_signal_add(SIGUSR2, +[](gpointer data) -> gboolean {
                 auto* load = static_cast<std::pair<veneer::Window, weburl::Url>*>(data);
                 (void)load->first.navigate(load->second);
                 return G_SOURCE_CONTINUE;
-            }, new std::pair<veneer::Window, weburl::Url>(*built, *load_on_signal));
+            }, new std::pair<veneer::Window, weburl::Url>(built, *load_on_signal));
         }
         // Native listener: pages can reach native code through plugin:event|emit.
         app.listen("to-native", [app](const Json& payload) { app.emit("from-native", payload); });

@@ -1,7 +1,7 @@
 // Run through the secret-service fixture scripts (see CMakeLists.txt):
 // KeyringStore.* on a real gnome-keyring, NoProvider.* on a bus without a
 // Secret Service, PlainProvider.* on a provider that only offers "plain".
-#include "shared_signin/credential_store.h"
+#include <shared_signin/credential_store.h>
 
 #include <libsecret/secret.h>
 
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shared_signin/signin_context.h"
+#include <shared_signin/signin_context.h>
 
 namespace kavel::signin {
 namespace {

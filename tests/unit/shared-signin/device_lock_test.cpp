@@ -1,4 +1,4 @@
-#include "shared_signin/device_lock.h"
+#include <shared_signin/device_lock.h>
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "shared_signin/handoff_url.h"
+#include <shared_signin/handoff_url.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shared_signin/platform_client.h"
+#include <shared_signin/platform_client.h>
 
 namespace kavel::signin {
 namespace {

@@ -1,5 +1,5 @@
 // The sign-in requests against the sample platform over real TLS.
-#include "shared_signin/platform_client.h"
+#include <shared_signin/platform_client.h>
 
 #include <gtest/gtest.h>
 

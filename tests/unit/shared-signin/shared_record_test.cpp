@@ -1,10 +1,10 @@
-#include "shared_signin/shared_record.h"
+#include <shared_signin/shared_record.h>
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "shared_signin/clock.h"
+#include <shared_signin/clock.h>
 
 namespace kavel::signin {
 namespace {

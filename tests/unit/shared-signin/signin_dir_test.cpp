@@ -1,4 +1,4 @@
-#include "shared_signin/signin_dir.h"
+#include <shared_signin/signin_dir.h>
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "shared_signin/cli_modes.h"
-#include "shared_signin/device_lock.h"
-#include "shared_signin/signin_context.h"
-#include "shared_signin/signin_dir.h"
+#include <shared_signin/cli_modes.h>
+#include <shared_signin/device_lock.h>
+#include <shared_signin/signin_context.h>
+#include <shared_signin/signin_dir.h>
 #include "test_settings.h"
 
 using namespace kavel::signin;

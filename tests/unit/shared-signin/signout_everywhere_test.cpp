@@ -1,6 +1,6 @@
 // sign_out_everywhere with a real gnome-keyring and the sample platform
 // (KeyringSignOut.*), and on a bus without a provider (NoProviderSignOut.*).
-#include "shared_signin/signout_everywhere.h"
+#include <shared_signin/signout_everywhere.h>
 
 #include <unistd.h>
 
@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "sample_platform.h"
-#include "shared_signin/clock.h"
-#include "shared_signin/device_lock.h"
-#include "shared_signin/signout_marker.h"
+#include <shared_signin/clock.h>
+#include <shared_signin/device_lock.h>
+#include <shared_signin/signout_marker.h>
 #include "temp_dir.h"
 #include "test_settings.h"
 

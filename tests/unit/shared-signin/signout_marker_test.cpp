@@ -1,4 +1,4 @@
-#include "shared_signin/signout_marker.h"
+#include <shared_signin/signout_marker.h>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The test-hosts build settings that every sign-in test runs with.
 #pragma once
 
-#include "shared_signin/signin_settings.h"
+#include <shared_signin/signin_settings.h>
 
 namespace kavel::signin::test {
 

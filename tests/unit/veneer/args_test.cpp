@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,33 @@ const Taker kTakenText = [](const Invoke& c, std::string_view k) {
     return shown<std::string>(take_required_text(own, k), quoted);
 };
 const Taker kBool = [](const Invoke& c, std::string_view k) { return shown<bool>(required_bool(c, k), flag); };
+const Taker kRequiredNumber = [](const Invoke& c, std::string_view k) {
+    return shown<double>(required_number(c, k), number);
+};
+const Taker kRequiredU64 = [](const Invoke& c, std::string_view k) {
+    return shown<std::uint64_t>(required_u64(c, k), unsigned_number);
+};
+const Taker kOptionalBool = [](const Invoke& c, std::string_view k) {
+    return shown<std::optional<bool>>(optional_bool(c, k), optional<bool>(flag));
+};
+const Taker kTextList = [](const Invoke& c, std::string_view k) {
+    return shown<std::vector<std::string>>(required_text_list(c, k), [](const std::vector<std::string>& list) {
+        std::string out;
+        for (const auto& text : list) out += quoted(text);
+        return out;
+    });
+};
+const Taker kByteList = [](const Invoke& c, std::string_view k) {
+    return shown<std::vector<std::uint8_t>>(required_byte_list(c, k), [](const std::vector<std::uint8_t>& list) {
+        std::string out;
+        for (std::uint8_t byte : list) out += std::to_string(byte) + ";";
+        return out;
+    });
+};
+const Taker kMember = [](const Invoke& c, std::string_view k) {
+    return shown<const Json*>(optional_member(c, k),
+                              [](const Json* const& value) { return value ? value->dump() : std::string("none"); });
+};
 
 struct Case {
     const char* taker_name;
@@ -121,6 +149,49 @@ TEST(Arguments, TakeValuesOrRejectWithTheWholeText) {
          "invalid args `on` for command `kavel_window_ctl`: invalid type: integer `0`, expected a boolean"},
         {"bool", kBool, "kavel_window_ctl", parsed(R"({})"), "on",
          "invalid args `on` for command `kavel_window_ctl`: command kavel_window_ctl missing required key on"},
+
+        // The required forms of the optional takers: absent and null are both missing.
+        {"required number", kRequiredNumber, "plugin:window|monitor_from_point", parsed(R"({"x":-2.5})"), "x",
+         number(-2.5)},
+        {"required number", kRequiredNumber, "plugin:window|monitor_from_point", parsed(R"({"x":null})"), "x",
+         "invalid args `x` for command `plugin:window|monitor_from_point`: command "
+         "plugin:window|monitor_from_point missing required key x"},
+        {"required number", kRequiredNumber, "plugin:window|monitor_from_point", parsed(R"({"x":"1"})"), "x",
+         "invalid args `x` for command `plugin:window|monitor_from_point`: invalid type: string \"1\", expected f64"},
+        {"required u64", kRequiredU64, "plugin:resources|close", parsed(R"({"rid":3})"), "rid", "3"},
+        {"required u64", kRequiredU64, "plugin:resources|close", parsed(R"({})"), "rid",
+         "invalid args `rid` for command `plugin:resources|close`: command plugin:resources|close missing required "
+         "key rid"},
+        {"required u64", kRequiredU64, "plugin:resources|close", parsed(R"({"rid":-1})"), "rid",
+         "invalid args `rid` for command `plugin:resources|close`: invalid value: integer `-1`, expected u64"},
+        {"optional bool", kOptionalBool, "plugin:menu|new", parsed(R"({"enabled":true})"), "enabled", "true"},
+        {"optional bool", kOptionalBool, "plugin:menu|new", parsed(R"({"enabled":null})"), "enabled", "none"},
+        {"optional bool", kOptionalBool, "plugin:menu|new", parsed(R"({"enabled":"yes"})"), "enabled",
+         "invalid args `enabled` for command `plugin:menu|new`: invalid type: string \"yes\", expected a boolean"},
+
+        // Lists are taken whole or refused whole.
+        {"text list", kTextList, "plugin:path|join", parsed(R"({"paths":["a","b"]})"), "paths", "\"a\"\"b\""},
+        {"text list", kTextList, "plugin:path|join", parsed(R"({"paths":[]})"), "paths", ""},
+        {"text list", kTextList, "plugin:path|join", parsed(R"({"paths":["a",1]})"), "paths",
+         "invalid args `paths` for command `plugin:path|join`: invalid type, expected a sequence of strings"},
+        {"text list", kTextList, "plugin:path|join", parsed(R"({"paths":"a"})"), "paths",
+         "invalid args `paths` for command `plugin:path|join`: invalid type, expected a sequence of strings"},
+        {"text list", kTextList, "plugin:path|join", parsed(R"({"paths":null})"), "paths",
+         "invalid args `paths` for command `plugin:path|join`: command plugin:path|join missing required key paths"},
+        {"byte list", kByteList, "plugin:image|new", parsed(R"({"rgba":[0,255,7]})"), "rgba", "0;255;7;"},
+        {"byte list", kByteList, "plugin:image|new", parsed(R"({"rgba":[0,256]})"), "rgba",
+         "invalid args `rgba` for command `plugin:image|new`: invalid type, expected a sequence of u8"},
+        {"byte list", kByteList, "plugin:image|new", parsed(R"({"rgba":[-1]})"), "rgba",
+         "invalid args `rgba` for command `plugin:image|new`: invalid type, expected a sequence of u8"},
+        {"byte list", kByteList, "plugin:image|new", parsed(R"({"rgba":[1.0]})"), "rgba",
+         "invalid args `rgba` for command `plugin:image|new`: invalid type, expected a sequence of u8"},
+        {"byte list", kByteList, "plugin:image|new", Bytes{1}, "rgba",
+         "invalid args `rgba` for command `plugin:image|new`: command plugin:image|new expected a value for key "
+         "rgba " + kBytesDetail},
+
+        {"member", kMember, "plugin:menu|popup", parsed(R"({"at":{"x":1}})"), "at", R"({"x":1})"},
+        {"member", kMember, "plugin:menu|popup", parsed(R"({"at":null})"), "at", "none"},
+        {"member", kMember, "plugin:menu|popup", parsed(R"([{"at":1}])"), "at", "none"},
     };
     for (const Case& c : cases) {
         Invoke call{.command = c.command, .payload = c.payload};
@@ -137,6 +208,14 @@ TEST(Arguments, TakingLeavesTheMemberEmpty) {
     ASSERT_TRUE(data.ok());
     EXPECT_EQ(*data, std::string(100, 'Q'));
     EXPECT_EQ(std::get<Json>(call.payload), (Json{{"data", ""}}));
+}
+
+TEST(Arguments, OneWordingForEveryRejection) {
+    Invoke call{.command = "plugin:menu|new"};
+    EXPECT_EQ(rejection("target", "emit_to", "expected a window label"),
+              "invalid args `target` for command `emit_to`: expected a window label");
+    EXPECT_EQ(rejection(call, "kind", "unknown menu kind `Bar`"),
+              "invalid args `kind` for command `plugin:menu|new`: unknown menu kind `Bar`");
 }
 
 // The found value is quoted as JSON, so a text the page sent cannot break

@@ -23,6 +23,7 @@ namespace veneer {
 
 namespace detail {
 struct AppState;
+struct AppAccess;
 }
 
 // A handle to the running application; cheap to copy, usable from any thread.
@@ -61,9 +62,9 @@ public:
         return std::static_pointer_cast<T>(state_any(typeid(T)));
     }
 
-    detail::AppState& internals() const { return *state_; }
-
 private:
+    friend struct detail::AppAccess;  // the framework's own code reaches the state through it
+
     bool manage_any(std::type_index type, std::shared_ptr<void> value) const;
     std::shared_ptr<void> state_any(std::type_index type) const;
 

@@ -19,6 +19,7 @@ public:
 
 // The scheme and host on which assets are served; pages there are local.
 inline constexpr std::string_view kAssetScheme = "veneer";
+inline constexpr std::string_view kAssetHost = "localhost";
 inline constexpr std::string_view kAssetOrigin = "veneer://localhost";
 
 }  // namespace veneer

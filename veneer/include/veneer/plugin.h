@@ -7,6 +7,10 @@
 
 namespace veneer {
 
+// The name a page calls a plugin's command by: this prefix, the plugin's
+// name, "|" and the command ("plugin:window|title").
+inline constexpr std::string_view kPluginPrefix = "plugin:";
+
 class AppHandle;
 
 class Plugin {

@@ -1,7 +1,7 @@
 // "plugin:app|...": what the application is built with. The listener
 // commands are not carried out.
-#include "core_plugins.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
 
 namespace veneer::detail {
 

@@ -1,7 +1,7 @@
-#include "core_plugins.h"
+#include "plugins/core_plugins.h"
 
-#include "event_plugin.h"
-#include "resource_table.h"
+#include "plugins/event_plugin.h"
+#include "plugins/resource_table.h"
 
 namespace veneer::detail {
 

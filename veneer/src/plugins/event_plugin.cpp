@@ -1,10 +1,9 @@
-#include "event_plugin.h"
+#include "plugins/event_plugin.h"
 
-#include <veneer/app.h>
-#include <veneer/args.h>
+#include "plugins/plugin_support.h"
 
-#include "../app_state.h"
-#include "../event_hub.h"
+#include "app_state.h"
+#include "event_hub.h"
 
 namespace veneer::detail {
 
@@ -12,21 +11,11 @@ namespace {
 
 // The event name of a call, checked like every event name.
 kavel::Result<std::string> event_name(const Invoke& call) {
-    auto name = args::required_text(call, "event");
-    if (!name) return name;
-    if (!is_valid_event_name(*name))
-        return kavel::fail("invalid event name `" + *name +
+    KAVEL_TRY(auto name, args::required_text(call, "event"));
+    if (!is_valid_event_name(name))
+        return kavel::fail("invalid event name `" + name +
                            "`: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed");
     return name;
-}
-
-kavel::Result<std::uint64_t> handler_id(const Invoke& call, std::string_view key) {
-    auto id = args::optional_u64(call, key);
-    if (!id) return kavel::fail(id.error());
-    if (!*id)
-        return kavel::fail("invalid args `" + std::string(key) + "` for command `" + call.command + "`: command " +
-                           call.command + " missing required key " + std::string(key));
-    return **id;
 }
 
 Json payload_of(const Invoke& call) {
@@ -47,49 +36,38 @@ kavel::Result<std::string> target_label(const Invoke& call) {
                 return (*it)["label"].get<std::string>();
         }
     }
-    return kavel::fail("invalid args `target` for command `emit_to`: expected a window label");
+    return kavel::fail(args::rejection("target", "emit_to", "expected a window label"));
 }
-
-class EventPlugin final : public Plugin {
-public:
-    std::string_view name() const override { return "event"; }
-
-    bool handle(std::string_view command, Invoke& call, AppHandle& app) override {
-        if (command == "listen") {
-            auto event = event_name(call);
-            if (!event) return call.responder.reject(event.error()), true;
-            auto id = handler_id(call, "handler");
-            if (!id) return call.responder.reject(id.error()), true;
-            app.internals().events.listen_page(call.window.label(), *event, *id);
-            call.responder.resolve(*id);
-        } else if (command == "unlisten") {
-            auto event = event_name(call);
-            if (!event) return call.responder.reject(event.error()), true;
-            auto id = handler_id(call, "eventId");
-            if (!id) return call.responder.reject(id.error()), true;
-            app.internals().events.unlisten_page(call.window.label(), *event, *id);
-            call.responder.resolve(nullptr);
-        } else if (command == "emit") {
-            auto event = event_name(call);
-            if (!event) return call.responder.reject(event.error()), true;
-            app.emit(*event, payload_of(call));
-            call.responder.resolve(nullptr);
-        } else if (command == "emit_to") {
-            auto event = event_name(call);
-            if (!event) return call.responder.reject(event.error()), true;
-            auto target = target_label(call);
-            if (!target) return call.responder.reject(target.error()), true;
-            app.emit_to(*target, *event, payload_of(call));
-            call.responder.resolve(nullptr);
-        } else {
-            return false;
-        }
-        return true;
-    }
-};
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_event_plugin() { return std::make_unique<EventPlugin>(); }
+std::unique_ptr<Plugin> make_event_plugin() {
+    std::map<std::string, Command, std::less<>> commands{
+        {"listen", [](Invoke& call, AppHandle& app) -> Answer {
+             KAVEL_TRY(auto event, event_name(call));
+             KAVEL_TRY(auto id, args::required_u64(call, "handler"));
+             state_of(app).events.listen_page(call.window.label(), event, id);
+             return Json(id);
+         }},
+        {"unlisten", [](Invoke& call, AppHandle& app) -> Answer {
+             KAVEL_TRY(auto event, event_name(call));
+             KAVEL_TRY(auto id, args::required_u64(call, "eventId"));
+             state_of(app).events.unlisten_page(call.window.label(), event, id);
+             return Json(nullptr);
+         }},
+        {"emit", [](Invoke& call, AppHandle& app) -> Answer {
+             KAVEL_TRY(auto event, event_name(call));
+             app.emit(event, payload_of(call));
+             return Json(nullptr);
+         }},
+        {"emit_to", [](Invoke& call, AppHandle& app) -> Answer {
+             KAVEL_TRY(auto event, event_name(call));
+             KAVEL_TRY(auto target, target_label(call));
+             app.emit_to(target, event, payload_of(call));
+             return Json(nullptr);
+         }},
+    };
+    return std::make_unique<CommandPlugin>("event", std::move(commands));
+}
 
 }  // namespace veneer::detail

@@ -8,9 +8,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <kavel/glib_ptr.h>
 #include <kavel/result.h>
 
-#include "resource_table.h"
+#include "plugins/resource_table.h"
 
 namespace veneer::detail {
 
@@ -23,7 +24,7 @@ struct Image final : Resource {
 // The pixels of a decoded picture, with an opaque alpha channel added when
 // it has none.
 kavel::Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* pixbuf);
-// A new pixbuf holding a copy of the pixels; the caller owns the reference.
-GdkPixbuf* pixbuf_from_image(const Image& image);
+// A new pixbuf holding a copy of the pixels.
+kavel::glib::ObjectPtr<GdkPixbuf> pixbuf_from_image(const Image& image);
 
 }  // namespace veneer::detail

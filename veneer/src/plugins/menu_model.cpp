@@ -1,13 +1,14 @@
-#include "menu_model.h"
+#include "plugins/menu_model.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
+#include <kavel/glib_ptr.h>
 #include <veneer/app.h>
 
-#include "../app_state.h"
-#include "../window_state.h"
+#include "app_state.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 
@@ -189,11 +190,9 @@ void apply_icon(ItemView& view, const std::shared_ptr<const Image>& icon) {
         gtk_image_clear(GTK_IMAGE(view.image));
         return;
     }
-    GdkPixbuf* pixbuf = pixbuf_from_image(*icon);
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, 16, 16, GDK_INTERP_BILINEAR);
-    gtk_image_set_from_pixbuf(GTK_IMAGE(view.image), scaled);
-    g_object_unref(scaled);
-    g_object_unref(pixbuf);
+    auto pixbuf = pixbuf_from_image(*icon);
+    kavel::glib::ObjectPtr<GdkPixbuf> scaled(gdk_pixbuf_scale_simple(pixbuf.get(), 16, 16, GDK_INTERP_BILINEAR));
+    gtk_image_set_from_pixbuf(GTK_IMAGE(view.image), scaled.get());
 }
 
 void attach_shell(const std::shared_ptr<MenuNode>& container, GtkMenuShell* shell, GtkAccelGroup* group);
@@ -334,9 +333,8 @@ void children_changed(MenuNode& container) {
     // but stay safe against a shell going away meanwhile.
     auto shells = container.shells;
     for (const auto& view : shells) {
-        GList* old = gtk_container_get_children(GTK_CONTAINER(view.shell));
-        for (GList* it = old; it; it = it->next) gtk_widget_destroy(GTK_WIDGET(it->data));
-        g_list_free(old);
+        kavel::glib::ListPtr old(gtk_container_get_children(GTK_CONTAINER(view.shell)));
+        for (GList* it = old.get(); it; it = it->next) gtk_widget_destroy(GTK_WIDGET(it->data));
         fill_shell(container, view.shell, view.group);
     }
 }

@@ -14,8 +14,8 @@
 
 #include <kavel/result.h>
 
-#include "image.h"
-#include "resource_table.h"
+#include "plugins/image.h"
+#include "plugins/resource_table.h"
 
 namespace veneer::detail {
 

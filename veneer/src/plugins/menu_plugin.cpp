@@ -5,12 +5,15 @@
 // activated item sends "veneer://menu-event" with its id; predefined items
 // do their own work. Every answer that names a menu node describes it as
 // {rid, id, kind}.
-#include "core_plugins.h"
-#include "menu_model.h"
-#include "plugin_support.h"
+#include <kavel/glib_ptr.h>
 
-#include "../app_state.h"
-#include "../window_state.h"
+#include "plugins/core_plugins.h"
+#include "plugins/menu_model.h"
+#include "plugins/plugin_support.h"
+
+#include "app_state.h"
+#include "window_layout.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 
@@ -31,14 +34,12 @@ public:
 private:
     // --- arguments ---
     args::Arg<Node> node_arg(const Invoke& call, std::string_view key = "rid") const {
-        auto rid = required_u64(call, key);
-        if (!rid) return kavel::fail(rid.error());
-        return resources_->get<MenuNode>(*rid, "a menu or menu item");
+        KAVEL_TRY(auto rid, args::required_u64(call, key));
+        return resources_->get<MenuNode>(rid, "a menu or menu item");
     }
     args::Arg<Node> container_arg(const Invoke& call) const {
-        auto node = node_arg(call);
-        if (node && !is_container((*node)->kind))
-            return kavel::fail("menu item `" + (*node)->id + "` holds no items");
+        KAVEL_TRY(Node node, node_arg(call));
+        if (!is_container(node->kind)) return kavel::fail("menu item `" + node->id + "` holds no items");
         return node;
     }
     // The "items" to put into `container`: items and submenus, none of which
@@ -49,7 +50,7 @@ private:
     Node add(AppHandle& app, MenuKind kind, std::optional<std::string> id) const {
         auto node = std::make_shared<MenuNode>();
         node->kind = kind;
-        node->app = app.internals().weak_from_this();
+        node->app = state_of(app).weak_from_this();
         resources_->add(node);
         node->id = id.value_or("menu-" + std::to_string(node->rid));
         return node;
@@ -76,70 +77,53 @@ private:
 };
 
 args::Arg<std::vector<Node>> Menus::items_arg(const Invoke& call, const MenuNode* container) const {
-    auto member = optional_member(call, "items");
-    if (!member) return kavel::fail(member.error());
+    KAVEL_TRY(const Json* list, args::optional_member(call, "items"));
     std::vector<Node> items;
-    if (!*member) return items;
-    if (!(*member)->is_array()) return kavel::fail(arg_error(call, "items", "invalid type, expected a sequence of resource ids"));
-    for (const Json& rid : **member) {
-        if (!rid.is_number_unsigned())
-            return kavel::fail(arg_error(call, "items", "invalid type, expected a sequence of resource ids"));
-        auto item = resources_->get<MenuNode>(rid.get<ResourceId>(), "a menu item");
-        if (!item) return kavel::fail(item.error());
-        if ((*item)->kind == MenuKind::Menu) return kavel::fail("menu `" + (*item)->id + "` cannot be an item");
-        if (container && (item->get() == container || holds(**item, *container)))
+    if (!list) return items;
+    auto not_ids = [&] {
+        return kavel::fail(args::rejection(call, "items", "invalid type, expected a sequence of resource ids"));
+    };
+    if (!list->is_array()) return not_ids();
+    for (const Json& rid : *list) {
+        if (!rid.is_number_unsigned()) return not_ids();
+        KAVEL_TRY(Node item, resources_->get<MenuNode>(rid.get<ResourceId>(), "a menu item"));
+        if (item->kind == MenuKind::Menu) return kavel::fail("menu `" + item->id + "` cannot be an item");
+        if (container && (item.get() == container || holds(*item, *container)))
             return kavel::fail("menu `" + container->id + "` cannot hold itself");
-        items.push_back(*item);
+        items.push_back(std::move(item));
     }
     return items;
 }
 
 Answer Menus::create(Invoke& call, AppHandle& app) const {
-    auto kind_name = args::required_text(call, "kind");
-    if (!kind_name) return kavel::fail(kind_name.error());
-    auto kind = parse_menu_kind(*kind_name);
-    if (!kind) return kavel::fail(arg_error(call, "kind", "unknown menu kind `" + *kind_name + "`"));
+    KAVEL_TRY(auto kind_name, args::required_text(call, "kind"));
+    auto kind = parse_menu_kind(kind_name);
+    if (!kind) return kavel::fail(args::rejection(call, "kind", "unknown menu kind `" + kind_name + "`"));
     // The first bad argument is the answer.
-    std::string error;
-    auto take = [&error](auto arg, auto& out) {
-        if (arg)
-            out = std::move(arg).value();
-        else if (error.empty())
-            error = arg.error();
-    };
-    std::optional<std::string> id, text, accelerator_text, predefined_name;
-    std::optional<bool> enabled, checked;
-    std::optional<std::uint64_t> icon_rid;
-    take(args::optional_text(call, "id"), id);
-    take(args::optional_text(call, "text"), text);
-    take(optional_bool(call, "enabled"), enabled);
-    take(optional_bool(call, "checked"), checked);
-    take(args::optional_text(call, "accelerator"), accelerator_text);
-    take(args::optional_text(call, "item"), predefined_name);
-    take(args::optional_u64(call, "icon"), icon_rid);
-    if (!error.empty()) return kavel::fail(error);
+    KAVEL_TRY(auto id, args::optional_text(call, "id"));
+    KAVEL_TRY(auto text, args::optional_text(call, "text"));
+    KAVEL_TRY(auto enabled, args::optional_bool(call, "enabled"));
+    KAVEL_TRY(auto checked, args::optional_bool(call, "checked"));
+    KAVEL_TRY(auto accelerator_text, args::optional_text(call, "accelerator"));
+    KAVEL_TRY(auto predefined_name, args::optional_text(call, "item"));
+    KAVEL_TRY(auto icon_rid, args::optional_u64(call, "icon"));
 
     std::optional<Predefined> predefined;
     if (*kind == MenuKind::Predefined) {
-        if (!predefined_name) return kavel::fail(arg_error(call, "item", "a predefined item needs its name"));
+        if (!predefined_name) return kavel::fail(args::rejection(call, "item", "a predefined item needs its name"));
         predefined = parse_predefined(*predefined_name);
         if (!predefined)
-            return kavel::fail(arg_error(call, "item", "unknown predefined item `" + *predefined_name + "`"));
+            return kavel::fail(args::rejection(call, "item", "unknown predefined item `" + *predefined_name + "`"));
     }
     std::optional<Accelerator> accelerator;
     if (accelerator_text) {
-        auto parsed = parse_accelerator(*accelerator_text);
-        if (!parsed) return kavel::fail(parsed.error());
-        accelerator = *parsed;
+        KAVEL_TRY(accelerator, parse_accelerator(*accelerator_text));
     }
     std::shared_ptr<const Image> icon;
     if (icon_rid) {
-        auto image = resources_->get<Image>(*icon_rid, "an image");
-        if (!image) return kavel::fail(image.error());
-        icon = *image;
+        KAVEL_TRY(icon, resources_->get<Image>(*icon_rid, "an image"));
     }
-    auto items = items_arg(call, nullptr);
-    if (!items) return kavel::fail(items.error());
+    KAVEL_TRY(auto items, items_arg(call, nullptr));
 
     Node node = predefined ? add_predefined(app, *predefined) : add(app, *kind, std::nullopt);
     if (id) node->id = *id;
@@ -148,7 +132,7 @@ Answer Menus::create(Invoke& call, AppHandle& app) const {
     node->checked = checked.value_or(false);
     if (accelerator) node->accelerator = accelerator;
     node->icon = icon;
-    if (is_container(node->kind)) node->children = std::move(items).value();
+    if (is_container(node->kind)) node->children = std::move(items);
     return describe(*node);
 }
 
@@ -173,34 +157,28 @@ Answer Menus::create_default(AppHandle& app) const {
 
 // append (at the end), prepend (at the start) and insert (at "position").
 Answer Menus::put_items(Invoke& call, Place place) const {
-    auto container = container_arg(call);
-    if (!container) return kavel::fail(container.error());
-    MenuNode& menu = **container;
+    KAVEL_TRY(Node container, container_arg(call));
+    MenuNode& menu = *container;
     size_t position = place == Place::Start ? 0 : menu.children.size();
     if (place == Place::Given) {
-        auto at = required_u64(call, "position");
-        if (!at) return kavel::fail(at.error());
-        if (*at > menu.children.size())
-            return kavel::fail("position " + std::to_string(*at) + " is beyond the " +
+        KAVEL_TRY(auto at, args::required_u64(call, "position"));
+        if (at > menu.children.size())
+            return kavel::fail("position " + std::to_string(at) + " is beyond the " +
                                std::to_string(menu.children.size()) + " items of menu `" + menu.id + "`");
-        position = size_t(*at);
+        position = size_t(at);
     }
-    auto items = items_arg(call, &menu);
-    if (!items) return kavel::fail(items.error());
-    menu.children.insert(menu.children.begin() + std::ptrdiff_t(position), items->begin(), items->end());
+    KAVEL_TRY(auto items, items_arg(call, &menu));
+    menu.children.insert(menu.children.begin() + std::ptrdiff_t(position), items.begin(), items.end());
     children_changed(menu);
     return Json(nullptr);
 }
 
 Answer Menus::remove(Invoke& call) const {
-    auto container = container_arg(call);
-    if (!container) return kavel::fail(container.error());
-    auto item = node_arg(call, "item");
-    if (!item) return kavel::fail(item.error());
-    MenuNode& menu = **container;
-    auto it = std::find(menu.children.begin(), menu.children.end(), *item);
-    if (it == menu.children.end())
-        return kavel::fail("menu `" + menu.id + "` does not hold item `" + (*item)->id + "`");
+    KAVEL_TRY(Node container, container_arg(call));
+    KAVEL_TRY(Node item, node_arg(call, "item"));
+    MenuNode& menu = *container;
+    auto it = std::find(menu.children.begin(), menu.children.end(), item);
+    if (it == menu.children.end()) return kavel::fail("menu `" + menu.id + "` does not hold item `" + item->id + "`");
     menu.children.erase(it);
     children_changed(menu);
     return Json(nullptr);
@@ -208,89 +186,68 @@ Answer Menus::remove(Invoke& call) const {
 
 // The item removed, or null when nothing stands at that position.
 Answer Menus::remove_at(Invoke& call) const {
-    auto container = container_arg(call);
-    if (!container) return kavel::fail(container.error());
-    auto position = required_u64(call, "position");
-    if (!position) return kavel::fail(position.error());
-    MenuNode& menu = **container;
-    if (*position >= menu.children.size()) return Json(nullptr);
-    Node removed = menu.children[size_t(*position)];
-    menu.children.erase(menu.children.begin() + std::ptrdiff_t(*position));
+    KAVEL_TRY(Node container, container_arg(call));
+    KAVEL_TRY(auto position, args::required_u64(call, "position"));
+    MenuNode& menu = *container;
+    if (position >= menu.children.size()) return Json(nullptr);
+    Node removed = menu.children[size_t(position)];
+    menu.children.erase(menu.children.begin() + std::ptrdiff_t(position));
     children_changed(menu);
     return describe(*removed);
 }
 
 // The first item with that id, searched depth first through the submenus.
 Answer Menus::get(Invoke& call) const {
-    auto container = container_arg(call);
-    if (!container) return kavel::fail(container.error());
-    auto id = args::required_text(call, "id");
-    if (!id) return kavel::fail(id.error());
+    KAVEL_TRY(Node container, container_arg(call));
+    KAVEL_TRY(auto id, args::required_text(call, "id"));
     std::function<const MenuNode*(const MenuNode&)> find = [&](const MenuNode& menu) -> const MenuNode* {
         for (const auto& child : menu.children) {
-            if (child->id == *id) return child.get();
+            if (child->id == id) return child.get();
             if (const MenuNode* found = find(*child)) return found;
         }
         return nullptr;
     };
-    const MenuNode* found = find(**container);
+    const MenuNode* found = find(*container);
     return found ? describe(*found) : Json(nullptr);
 }
 
 // At "at" ({x, y}, logical pixels in the web view) or at the pointer.
 Answer Menus::popup(Invoke& call, AppHandle& app) const {
-    auto menu = container_arg(call);
-    if (!menu) return kavel::fail(menu.error());
-    auto window = target_window(call, app);
-    if (!window) return kavel::fail(window.error());
-    auto at = optional_member(call, "at");
-    if (!at) return kavel::fail(at.error());
-    if (*at && !((*at)->is_object() && (*at)->value("x", Json()).is_number() && (*at)->value("y", Json()).is_number()))
-        return kavel::fail(arg_error(call, "at", "expected a position {x, y}"));
-    GtkWidget* webview = GTK_WIDGET((*window)->webview);
+    KAVEL_TRY(Node menu, container_arg(call));
+    KAVEL_TRY(auto window, target_window(call, app));
+    KAVEL_TRY(const Json* at, args::optional_member(call, "at"));
+    if (at && !(at->is_object() && at->value("x", Json()).is_number() && at->value("y", Json()).is_number()))
+        return kavel::fail(args::rejection(call, "at", "expected a position {x, y}"));
+    GtkWidget* webview = GTK_WIDGET(window->webview);
     GdkWindow* area = gtk_widget_get_window(webview);
-    if (!area) return kavel::fail("window `" + (*window)->label + "` is not shown");
-    GtkWidget* popup = make_popup(*menu, webview);
+    if (!area) return kavel::fail("window `" + window->label + "` is not shown");
+    GtkWidget* popup = make_popup(menu, webview);
     // A call from the page comes with no input event, which GTK wants to
-    // place the menu and take the pointer: one made here stands for it.
-    GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+    // place the menu and take the pointer: one made here stands for it. The
+    // event holds a reference to its window and releases it when freed.
+    kavel::glib::Owned<GdkEvent, gdk_event_free> trigger(gdk_event_new(GDK_BUTTON_PRESS));
     trigger->button.window = GDK_WINDOW(g_object_ref(area));
     trigger->button.time = GDK_CURRENT_TIME;
     if (GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(webview)))
-        gdk_event_set_device(trigger, gdk_seat_get_pointer(seat));
-    if (*at) {
-        GdkRectangle point{int((**at)["x"].get<double>()), int((**at)["y"].get<double>()), 1, 1};
+        gdk_event_set_device(trigger.get(), gdk_seat_get_pointer(seat));
+    if (at) {
+        GdkRectangle point{int((*at)["x"].get<double>()), int((*at)["y"].get<double>()), 1, 1};
         gtk_menu_popup_at_rect(GTK_MENU(popup), area, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                               trigger);
+                               trigger.get());
     } else {
-        gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger);
+        gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger.get());
     }
-    gdk_event_free(trigger);
     return Json(nullptr);
 }
 
-// The box that holds a window's menu bar above its web view, made the first
-// time a menu is set.
-GtkBox* content_box(WindowState& w) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w.window));
-    if (GTK_IS_BOX(child)) return GTK_BOX(child);
-    GtkWidget* webview = GTK_WIDGET(w.webview);
-    g_object_ref(webview);
-    gtk_container_remove(GTK_CONTAINER(w.window), webview);
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_box_pack_end(GTK_BOX(box), webview, TRUE, TRUE, 0);
-    g_object_unref(webview);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
-    gtk_widget_show(box);
-    return GTK_BOX(box);
-}
-
+// The window's own accelerator group, where its menu bar binds its keys.
 GtkAccelGroup* accel_group(GtkWindow* window) {
-    auto* group = static_cast<GtkAccelGroup*>(g_object_get_data(G_OBJECT(window), "veneer-accel-group"));
+    constexpr const char* kAccelGroup = "veneer-accel-group";
+    auto* group = static_cast<GtkAccelGroup*>(g_object_get_data(G_OBJECT(window), kAccelGroup));
     if (!group) {
         group = gtk_accel_group_new();
         gtk_window_add_accel_group(window, group);
-        g_object_set_data_full(G_OBJECT(window), "veneer-accel-group", group, g_object_unref);
+        g_object_set_data_full(G_OBJECT(window), kAccelGroup, group, g_object_unref);
     }
     return group;
 }
@@ -299,14 +256,8 @@ constexpr const char* kOwnMenu = "veneer-own-menu";
 
 // Puts `menu` as the bar of the window, in place of the bar it had.
 void install_bar(WindowState& w, const Node& menu, bool own) {
-    GtkBox* box = content_box(w);
-    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
-    for (GList* it = children; it; it = it->next)
-        if (GTK_IS_MENU_BAR(it->data)) gtk_widget_destroy(GTK_WIDGET(it->data));
-    g_list_free(children);
-    GtkWidget* bar = make_menu_bar(menu, accel_group(w.window));
-    gtk_box_pack_start(box, bar, FALSE, FALSE, 0);
-    gtk_widget_show_all(bar);
+    remove_menu_bar(w);
+    add_menu_bar(w, make_menu_bar(menu, accel_group(w.window)));
     g_object_set_data(G_OBJECT(w.window), kOwnMenu, GINT_TO_POINTER(own));
 }
 
@@ -314,9 +265,8 @@ void install_bar(WindowState& w, const Node& menu, bool own) {
 template <class Get, class F>
 Command property_command(Get get_node, std::vector<MenuKind> kinds, std::string property, F fn) {
     return [get_node, kinds, property, fn](Invoke& call, AppHandle&) -> Answer {
-        auto node = get_node(call);
-        if (!node) return kavel::fail(node.error());
-        MenuNode& n = **node;
+        KAVEL_TRY(Node node, get_node(call));
+        MenuNode& n = *node;
         bool separator = n.kind == MenuKind::Predefined && n.predefined == Predefined::Separator;
         if (separator || std::find(kinds.begin(), kinds.end(), n.kind) == kinds.end())
             return kavel::fail("menu item `" + n.id + "` has no " + property);
@@ -335,16 +285,15 @@ std::map<std::string, Command, std::less<>> Menus::commands() {
 
     auto set_bool = [](const char* key, void (*set)(MenuNode&, bool)) {
         return [key, set](Invoke& call, MenuNode& n) -> Answer {
-            auto on = args::required_bool(call, key);
-            if (!on) return kavel::fail(on.error());
-            set(n, *on);
+            KAVEL_TRY(bool on, args::required_bool(call, key));
+            set(n, on);
             return Json(nullptr);
         };
     };
     // The menu-bar commands take only a Menu.
     auto menu_of = [this](const Invoke& call) -> args::Arg<Node> {
-        auto node = node_arg(call);
-        if (node && (*node)->kind != K::Menu) return kavel::fail("menu item `" + (*node)->id + "` is not a menu");
+        KAVEL_TRY(Node node, node_arg(call));
+        if (node->kind != K::Menu) return kavel::fail("menu item `" + node->id + "` is not a menu");
         return node;
     };
 
@@ -358,28 +307,24 @@ std::map<std::string, Command, std::less<>> Menus::commands() {
         {"remove_at", [this](Invoke& call, AppHandle&) { return remove_at(call); }},
         {"get", [this](Invoke& call, AppHandle&) { return get(call); }},
         {"items", [this](Invoke& call, AppHandle&) -> Answer {
-             auto menu = container_arg(call);
-             if (!menu) return kavel::fail(menu.error());
+             KAVEL_TRY(Node menu, container_arg(call));
              Json list = Json::array();
-             for (const auto& child : (*menu)->children) list.push_back(describe(*child));
+             for (const auto& child : menu->children) list.push_back(describe(*child));
              return list;
          }},
         {"popup", [this](Invoke& call, AppHandle& app) { return popup(call, app); }},
         {"set_as_window_menu", [menu_of](Invoke& call, AppHandle& app) -> Answer {
-             auto menu = menu_of(call);
-             if (!menu) return kavel::fail(menu.error());
-             auto window = target_window(call, app);
-             if (!window) return kavel::fail(window.error());
-             install_bar(**window, *menu, true);
+             KAVEL_TRY(Node menu, menu_of(call));
+             KAVEL_TRY(auto window, target_window(call, app));
+             install_bar(*window, menu, true);
              return Json(nullptr);
          }},
         {"set_as_app_menu", [menu_of](Invoke& call, AppHandle& app) -> Answer {
-             auto menu = menu_of(call);
-             if (!menu) return kavel::fail(menu.error());
+             KAVEL_TRY(Node menu, menu_of(call));
              for (const auto& window : app.windows()) {
-                 auto state = app.internals().find_window(window.label());
+                 auto state = state_of(app).find_window(window.label());
                  if (state && state->window && !g_object_get_data(G_OBJECT(state->window), kOwnMenu))
-                     install_bar(*state, *menu, false);
+                     install_bar(*state, menu, false);
              }
              return Json(nullptr);
          }},
@@ -393,9 +338,8 @@ std::map<std::string, Command, std::less<>> Menus::commands() {
         {"text", property_command(node_of, with_text, "text",
                                   [](Invoke&, MenuNode& n) -> Answer { return Json(n.text); })},
         {"set_text", property_command(node_of, with_text, "text", [](Invoke& call, MenuNode& n) -> Answer {
-             auto text = args::required_text(call, "text");
-             if (!text) return kavel::fail(text.error());
-             set_text(n, *text);
+             KAVEL_TRY(auto text, args::required_text(call, "text"));
+             set_text(n, std::move(text));
              return Json(nullptr);
          })},
         {"is_enabled", property_command(node_of, with_enabled, "enabled state",
@@ -406,25 +350,19 @@ std::map<std::string, Command, std::less<>> Menus::commands() {
         {"set_checked", property_command(node_of, {K::Check}, "checked state", set_bool("checked", set_checked))},
         {"set_accelerator",
          property_command(node_of, with_accelerator, "accelerator", [](Invoke& call, MenuNode& n) -> Answer {
-             auto text = args::optional_text(call, "accelerator");
-             if (!text) return kavel::fail(text.error());
+             KAVEL_TRY(auto text, args::optional_text(call, "accelerator"));
              std::optional<Accelerator> accelerator;
-             if (*text) {
-                 auto parsed = parse_accelerator(**text);
-                 if (!parsed) return kavel::fail(parsed.error());
-                 accelerator = *parsed;
+             if (text) {
+                 KAVEL_TRY(accelerator, parse_accelerator(*text));
              }
              set_accelerator(n, accelerator);
              return Json(nullptr);
          })},
         {"set_icon", property_command(node_of, {K::Icon}, "icon", [this](Invoke& call, MenuNode& n) -> Answer {
-             auto rid = args::optional_u64(call, "icon");
-             if (!rid) return kavel::fail(rid.error());
+             KAVEL_TRY(auto rid, args::optional_u64(call, "icon"));
              std::shared_ptr<const Image> icon;
-             if (*rid) {
-                 auto image = resources_->get<Image>(**rid, "an image");
-                 if (!image) return kavel::fail(image.error());
-                 icon = *image;
+             if (rid) {
+                 KAVEL_TRY(icon, resources_->get<Image>(*rid, "an image"));
              }
              set_icon(n, icon);
              return Json(nullptr);

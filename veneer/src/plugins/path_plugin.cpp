@@ -8,8 +8,8 @@
 
 #include <glib.h>
 
-#include "core_plugins.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
 
 namespace veneer::detail {
 
@@ -155,9 +155,8 @@ std::optional<std::string> base_directory(std::string_view name, const std::stri
 template <class F>
 Command on_path(F fn) {
     return [fn](Invoke& call, AppHandle&) -> Answer {
-        auto path = args::required_text(call, "path");
-        if (!path) return kavel::fail(path.error());
-        return Json(fn(*path));
+        KAVEL_TRY(auto path, args::required_text(call, "path"));
+        return Json(fn(path));
     };
 }
 
@@ -165,29 +164,24 @@ Command on_path(F fn) {
 template <class F>
 Command on_paths(F fn) {
     return [fn](Invoke& call, AppHandle&) -> Answer {
-        auto paths = required_text_list(call, "paths");
-        if (!paths) return kavel::fail(paths.error());
-        return Json(fn(*paths));
+        KAVEL_TRY(auto paths, args::required_text_list(call, "paths"));
+        return Json(fn(paths));
     };
 }
 
 Answer basename_command(Invoke& call, AppHandle&) {
-    auto path = args::required_text(call, "path");
-    if (!path) return kavel::fail(path.error());
-    auto ext = args::optional_text(call, "ext");
-    if (!ext) return kavel::fail(ext.error());
-    return Json(std::string(basename(*path, ext->value_or(""))));
+    KAVEL_TRY(auto path, args::required_text(call, "path"));
+    KAVEL_TRY(auto ext, args::optional_text(call, "ext"));
+    return Json(std::string(basename(path, ext.value_or(""))));
 }
 
 Answer resolve_directory_command(Invoke& call, AppHandle& app) {
-    auto name = args::required_text(call, "directory");
-    if (!name) return kavel::fail(name.error());
-    auto rest = args::optional_text(call, "path");
-    if (!rest) return kavel::fail(rest.error());
-    auto base = base_directory(*name, app.context().identifier);
-    if (!base) return kavel::fail(arg_error(call, "directory", "unknown directory `" + *name + "`"));
-    if (base->empty()) return kavel::fail("the " + *name + " directory is not known on this system");
-    return Json(*rest ? join({*base, **rest}) : *base);
+    KAVEL_TRY(auto name, args::required_text(call, "directory"));
+    KAVEL_TRY(auto rest, args::optional_text(call, "path"));
+    auto base = base_directory(name, app.context().identifier);
+    if (!base) return kavel::fail(args::rejection(call, "directory", "unknown directory `" + name + "`"));
+    if (base->empty()) return kavel::fail("the " + name + " directory is not known on this system");
+    return Json(rest ? join({*base, *rest}) : *base);
 }
 
 }  // namespace

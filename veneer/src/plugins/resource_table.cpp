@@ -1,4 +1,4 @@
-#include "resource_table.h"
+#include "plugins/resource_table.h"
 
 namespace veneer::detail {
 

@@ -1,16 +1,15 @@
 // "plugin:resources|close": releases an image or a menu by its id.
-#include "core_plugins.h"
-#include "plugin_support.h"
-#include "resource_table.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
+#include "plugins/resource_table.h"
 
 namespace veneer::detail {
 
 std::unique_ptr<Plugin> make_resources_plugin(std::shared_ptr<ResourceTable> resources) {
     std::map<std::string, Command, std::less<>> commands{
         {"close", [resources](Invoke& call, AppHandle&) -> Answer {
-             auto rid = required_u64(call, "rid");
-             if (!rid) return kavel::fail(rid.error());
-             if (!resources->close(*rid)) return kavel::fail(ResourceTable::not_found_text(*rid));
+             KAVEL_TRY(auto rid, args::required_u64(call, "rid"));
+             if (!resources->close(rid)) return kavel::fail(ResourceTable::not_found_text(rid));
              return Json(nullptr);
          }},
     };

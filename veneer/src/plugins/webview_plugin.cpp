@@ -1,10 +1,10 @@
 // "plugin:webview|...": the web views (one per window, with the window's
 // label), and where each sits in its window, in physical pixels; a menu bar
 // above it moves it down. The developer-tools toggle is not carried out.
-#include "core_plugins.h"
-#include "plugin_support.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
 
-#include "../window_state.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 
@@ -14,9 +14,8 @@ namespace {
 template <class F>
 Command on_webview(F fn) {
     return [fn](Invoke& call, AppHandle& app) -> Answer {
-        auto window = target_window(call, app);
-        if (!window) return kavel::fail(window.error());
-        WindowState& w = **window;
+        KAVEL_TRY(auto window, target_window(call, app));
+        WindowState& w = *window;
         GtkAllocation area;
         gtk_widget_get_allocation(GTK_WIDGET(w.webview), &area);
         return fn(area, gtk_widget_get_scale_factor(GTK_WIDGET(w.webview)));

@@ -3,11 +3,13 @@
 // alone. Sizes and positions are physical pixels (logical ones times the
 // scale factor). The mobile-only queries activity_name and scene_identifier
 // are not carried out.
-#include "core_plugins.h"
-#include "plugin_support.h"
+#include <kavel/glib_ptr.h>
 
-#include "../app_state.h"
-#include "../window_state.h"
+#include "plugins/core_plugins.h"
+#include "plugins/plugin_support.h"
+
+#include "app_state.h"
+#include "window_state.h"
 
 namespace veneer::detail {
 
@@ -53,9 +55,8 @@ GdkRectangle outer_rect(const WindowState& w) {
 template <class F>
 Command on_window(F fn) {
     return [fn](Invoke& call, AppHandle& app) -> Answer {
-        auto window = target_window(call, app);
-        if (!window) return kavel::fail(window.error());
-        return Json(fn(**window));
+        KAVEL_TRY(auto window, target_window(call, app));
+        return Json(fn(*window));
     };
 }
 
@@ -66,18 +67,16 @@ Command on_display(F fn) {
 }
 
 Answer monitor_from_point(Invoke& call, AppHandle&) {
-    auto x = required_number(call, "x");
-    if (!x) return kavel::fail(x.error());
-    auto y = required_number(call, "y");
-    if (!y) return kavel::fail(y.error());
+    KAVEL_TRY(double x, args::required_number(call, "x"));
+    KAVEL_TRY(double y, args::required_number(call, "y"));
     GdkDisplay* display = gdk_display_get_default();
     for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
         GdkMonitor* monitor = gdk_display_get_monitor(display, i);
         int scale = gdk_monitor_get_scale_factor(monitor);
         GdkRectangle area;
         gdk_monitor_get_geometry(monitor, &area);
-        if (*x >= area.x * scale && *x < (area.x + area.width) * scale && *y >= area.y * scale &&
-            *y < (area.y + area.height) * scale)
+        if (x >= area.x * scale && x < (area.x + area.width) * scale && y >= area.y * scale &&
+            y < (area.y + area.height) * scale)
             return monitor_json(monitor);
     }
     return Json(nullptr);
@@ -130,13 +129,12 @@ std::unique_ptr<Plugin> make_window_plugin() {
         {"theme", on_window([](WindowState& w) {
              GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(w.window));
              gboolean prefer_dark = FALSE;
-             gchar* theme = nullptr;
-             g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme,
-                          nullptr);
-             gchar* folded = theme ? g_ascii_strdown(theme, -1) : nullptr;
-             bool dark = prefer_dark || (folded && std::string_view(folded).ends_with("dark"));
-             g_free(folded);
-             g_free(theme);
+             gchar* theme_name = nullptr;
+             g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+                          &theme_name, nullptr);
+             kavel::glib::FreePtr<gchar> theme(theme_name);
+             kavel::glib::FreePtr<gchar> folded(theme ? g_ascii_strdown(theme.get(), -1) : nullptr);
+             bool dark = prefer_dark || (folded && std::string_view(folded.get()).ends_with("dark"));
              return std::string(dark ? "dark" : "light");
          })},
         {"current_monitor", on_window([](WindowState& w) {

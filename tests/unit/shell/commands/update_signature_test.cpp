@@ -35,11 +35,10 @@ std::span<const unsigned char> bytes_of(std::string_view text) {
 }
 
 kavel::Status verify(std::string_view file, std::string_view key, std::size_t piece) {
-    auto verifier = InstallerVerifier::for_key(key);
-    if (!verifier) return kavel::fail(verifier.error());
+    KAVEL_TRY(auto verifier, InstallerVerifier::for_key(key));
     std::string_view installer = file.substr(0, file.size() - kUpdateSignatureSize);
-    for (std::size_t at = 0; at < installer.size(); at += piece) verifier->add(bytes_of(installer.substr(at, piece)));
-    return verifier->verify(bytes_of(file.substr(installer.size())).first<kUpdateSignatureSize>());
+    for (std::size_t at = 0; at < installer.size(); at += piece) verifier.add(bytes_of(installer.substr(at, piece)));
+    return verifier.verify(bytes_of(file.substr(installer.size())).first<kUpdateSignatureSize>());
 }
 
 TEST(UpdateSignature, VerifiesInPiecesOfAnySize) {

@@ -1,13 +1,14 @@
-#include "fatal.h"
+#include <kavel/fatal.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace kavel::context::detail {
+namespace kavel {
 
 void fatal(std::string_view message) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(stderr);
     std::abort();
 }
 
-}  // namespace kavel::context::detail
+}  // namespace kavel
