@@ -37,6 +37,9 @@ class VeneerTest(PlatformTest):
     def test_commands_answer_or_reject_with_the_frameworks_texts(self):
         self.run_app("""
             await call('echo', 'echo', {a: 1, s: 'ünï'});
+            const scalars = ['plain', 'a\\0b "ü" \\u0641😀', '', -9007199254740991, 4294967296, 0.1, true, null];
+            await kvTest.report('scalars', {sent: scalars,
+                                            got: await Promise.all(scalars.map((v) => kvTest.invoke('echo', v)))});
             await call('later', 'echo_later', {n: 2});
             await call('fail', 'fail', {});
             await call('bytes', 'bytes_length', new Uint8Array([1, 2, 250]));
@@ -51,6 +54,8 @@ class VeneerTest(PlatformTest):
         results = {r["name"]: r for r in self.platform.results()}
         self.assertEqual(results["echo"]["value"], {"a": 1, "s": "ünï"})
         self.assertEqual(results["later"]["value"], {"n": 2})
+        scalars = results["scalars"]
+        self.assertEqual(scalars["got"], [{"ok": True, "value": value} for value in scalars["sent"]])
         expected_errors = {
             "fail": "failed on purpose",
             "unknown": "Command no_such_command not allowed by ACL",
@@ -65,6 +70,49 @@ class VeneerTest(PlatformTest):
         self.assertEqual(results["buffer"]["value"], {"length": 2, "sum": 15})
         self.assertFalse(results["bad_listen"]["ok"])
         self.assertIn("invalid event name", results["bad_listen"]["error"])
+
+    def test_long_texts_arrive_as_json_would_carry_them(self):
+        # Objects of texts with a long one travel beside the message; the
+        # command must see what it would have seen through JSON, and whatever
+        # JSON alone can carry (or refuse) still goes through JSON.
+        self.run_app("""
+            const long = (tail) => 'QUJD'.repeat(0x4000) + tail;
+            const sorted = (object) => JSON.stringify(Object.entries(object).sort());
+            let getterCalls = 0;
+            class Chunk { constructor() { this.data = long('c'); } }
+            const cases = {
+                plain: {data: long('')},
+                mixed: {a: long('"\\\\\\n\\0é\\u0641😀'), b: 'short', ['k\\0é"']: ''},
+                number: {data: long(''), n: 1.5},
+                accessor: {get data() { getterCalls++; return long('g'); }, n: 1},
+                hidden: Object.defineProperty({data: long('')}, 'secret', {enumerable: false, value: long('s')}),
+                toJSON: {data: long(''), toJSON: () => ({replaced: true})},
+                inherited: {data: long('')},
+                instance: new Chunk(),
+            };
+            const outcomes = {};
+            for (const [name, args] of Object.entries(cases)) {
+                // An inherited toJSON counts as much as an own one.
+                if (name === 'inherited') Object.prototype.toJSON = () => ({replaced: true});
+                const expected = JSON.parse(JSON.stringify(args));
+                const got = await kvTest.invoke('echo', args);
+                delete Object.prototype.toJSON;
+                outcomes[name] = {same: got.ok && sorted(got.value) === sorted(expected), error: got.error || null};
+            }
+            for (const [name, outcome] of Object.entries(outcomes)) await kvTest.report(name, outcome);
+            await kvTest.report('getter', {calls: getterCalls});
+            await call('lone_surrogate', 'echo', {data: long('\\ud800')});
+            await kvTest.report('done', {});
+        """)
+        self.platform.wait_result("done")
+        results = {r["name"]: r for r in self.platform.results()}
+        for name in ("plain", "mixed", "number", "accessor", "hidden", "toJSON", "inherited", "instance"):
+            with self.subTest(name):
+                self.assertEqual((results[name]["same"], results[name]["error"]), (True, None))
+        # Once for the expected value, once for the call: a getter runs as often as JSON would run it.
+        self.assertEqual(results["getter"]["calls"], 2)
+        self.assertEqual((results["lone_surrogate"]["ok"], results["lone_surrogate"]["error"]),
+                         (False, "invalid IPC message"))
 
     def test_windows_and_origins_outside_the_grants_are_refused(self):
         cases = [
@@ -124,11 +172,12 @@ class VeneerTest(PlatformTest):
         from harness import Platform
         frame_host = Platform("cdn.kavel.localhost")
         frame_host.reset()
-        for forged in ["echo", "j\"echo\"\n{}"]:
-            with self.subTest(forged=forged):
+        for forged, array in [("echo", False), ("j\"echo\"\n{}", False), ("t\"echo\"\n", True)]:
+            with self.subTest(forged=forged, array=array):
                 frame_host.reset()
                 self.platform.reset()
-                src = "https://cdn.kavel.localhost:8443/frame?cmd=" + urllib.parse.quote(forged)
+                src = ("https://cdn.kavel.localhost:8443/frame?cmd=" + urllib.parse.quote(forged) +
+                       ("&array=1" if array else ""))
                 program = self.run_app("await kvTest.report('done', {});",
                                        url="https://app.kavel.localhost:8443/with-frame?src=" +
                                            urllib.parse.quote(src, safe=""))

@@ -28,19 +28,63 @@
     throw typeof error === 'string' ? error : String(error && error.message !== undefined ? error.message : error);
   };
 
-  const invoke = (cmd, args = {}) => {
-    // "j" or "b", the name as a JSON string, a line feed, then the payload.
+  // From this length on, a text costs more to put into JSON (escaped, then
+  // joined to the rest of the message) than to carry as it is.
+  const LONG_TEXT = 0x10000;
+
+  // [head, key, text, key, text, ...] for an object of texts alone with a
+  // long one among them, else null. It is what JSON would carry, and native
+  // code builds the same object from it: only own enumerable data properties,
+  // read without running a getter, and no toJSON; a text that is not
+  // well-formed UTF-16 is JSON's to refuse.
+  const textMembers = (args, head) => {
+    if (Object.getPrototypeOf(args) !== Object.prototype || 'toJSON' in args) return null;
+    const parts = [head];
+    let long = false;
+    for (const key of Object.keys(args)) {
+      const member = Object.getOwnPropertyDescriptor(args, key);
+      const text = member && member.value;
+      if (typeof text !== 'string' || !text.isWellFormed() || !key.isWellFormed()) return null;
+      long = long || text.length >= LONG_TEXT;
+      parts.push(key, text);
+    }
+    return long ? parts : null;
+  };
+
+  // What every message of a command starts with, worked out once per name;
+  // a call without arguments sends the same text each time.
+  const heads = new Map();
+  const headsOf = (cmd) => {
+    let known = heads.get(cmd);
+    if (known === undefined) {
+      const name = JSON.stringify(String(cmd));
+      known = { name, json: KEY + 'j' + name + '\n' };
+      known.empty = known.json + '{}';
+      if (typeof cmd === 'string' && heads.size < 256) heads.set(cmd, known);
+    }
+    return known;
+  };
+
+  // The message is the key, "j", "b" or "t", the name as a JSON string, a line
+  // feed, then the payload: JSON, base64, or (for "t") nothing, with the texts
+  // after it in an array.
+  const invoke = (cmd, args) => {
     let message;
     try {
-      const name = JSON.stringify(String(cmd));
-      message = isBytes(args)
-        ? 'b' + name + '\n' + toBase64(args)
-        : 'j' + name + '\n' + (JSON.stringify(args === undefined ? {} : args) ?? 'null');
+      const known = headsOf(cmd);
+      if (args === undefined) {
+        message = known.empty;
+      } else if (isBytes(args)) {
+        message = KEY + 'b' + known.name + '\n' + toBase64(args);
+      } else {
+        message = (typeof args === 'object' && args !== null && textMembers(args, KEY + 't' + known.name + '\n')) ||
+          known.json + (JSON.stringify(args) ?? 'null');
+      }
     } catch (error) {
       return Promise.reject(String(error && error.message || error));
     }
     if (!post) return Promise.reject('the IPC channel is missing');
-    return post(KEY + message).catch(errorText);
+    return post(message).then(undefined, errorText);
   };
 
   // Events: {event, handlers: [ids], payload}.

@@ -58,6 +58,18 @@ Arg<T> required(const Invoke& call, std::string_view key, Arg<std::optional<T>> 
 
 }  // namespace
 
+namespace {
+
+// The member of `key` when it is present and a JSON string.
+Arg<const Json*> required_string(const Invoke& call, std::string_view key) {
+    KAVEL_TRY(const Json* value, member_of(call, key));
+    if (!value) return kavel::fail(missing(call, key));
+    if (!value->is_string()) return kavel::fail(invalid_type(call, key, *value, "a string"));
+    return value;
+}
+
+}  // namespace
+
 std::string rejection(std::string_view key, std::string_view command, std::string_view detail) {
     std::string text = "invalid args `";
     text.append(key).append("` for command `").append(command).append("`: ").append(detail);
@@ -69,10 +81,14 @@ std::string rejection(const Invoke& call, std::string_view key, std::string_view
 }
 
 Arg<std::string> required_text(const Invoke& call, std::string_view key) {
-    KAVEL_TRY(const Json* value, member_of(call, key));
-    if (!value) return kavel::fail(missing(call, key));
-    if (!value->is_string()) return kavel::fail(invalid_type(call, key, *value, "a string"));
+    KAVEL_TRY(const Json* value, required_string(call, key));
     return value->get<std::string>();
+}
+
+Arg<std::string> take_required_text(Invoke& call, std::string_view key) {
+    KAVEL_TRY(const Json* value, required_string(call, key));
+    // The member lives in the call's own payload, which the call lets us change.
+    return std::move(const_cast<Json*>(value)->get_ref<std::string&>());
 }
 
 Arg<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key) {

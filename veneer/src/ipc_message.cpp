@@ -4,10 +4,12 @@
 
 #include <kavel/glib_ptr.h>
 
+#include "plain_object.h"
+
 namespace veneer::detail {
 
 kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
-    if (text.size() < 2 || (text[0] != 'j' && text[0] != 'b')) return kavel::fail(kInvalidIpcMessage);
+    if (text.size() < 2 || (text[0] != 'j' && text[0] != 'b' && text[0] != 't')) return kavel::fail(kInvalidIpcMessage);
     bool bytes = text[0] == 'b';
     auto line_end = text.find('\n', 1);
     if (line_end == std::string_view::npos) return kavel::fail(kInvalidIpcMessage);
@@ -25,13 +27,20 @@ kavel::Result<IpcMessage> decode_ipc_message(std::string_view text) {
         message.command = name.get<std::string>();
     }
 
-    if (bytes) {
+    if (text[0] == 't') {
+        if (!body.empty()) return kavel::fail(kInvalidIpcMessage);
+        message.payload = Json::object();
+        message.texts_follow = true;
+    } else if (bytes) {
         std::string encoded(body);
         gsize length = 0;
         kavel::glib::FreePtr<guchar> data(g_base64_decode(encoded.c_str(), &length));
         message.payload = Bytes(data.get(), data.get() + length);
     } else {
-        Json payload = Json::parse(body, nullptr, false);
+        // Most payloads are objects of plain texts; everything else, and
+        // every text that is not JSON, goes to the general reader.
+        auto plain = read_plain_object(body);
+        Json payload = plain ? std::move(*plain) : Json::parse(body, nullptr, false);
         if (payload.is_discarded()) return kavel::fail(kInvalidIpcMessage);
         message.payload = std::move(payload);
     }

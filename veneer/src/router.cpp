@@ -35,9 +35,7 @@ void dispatch(AppState& app, Invoke& call) {
 
 }  // namespace
 
-void route_call(AppState& app, Invoke call, const CallOrigin& origin) {
-    const std::string& label = call.window.label();
-    auto admitted = check_access(app.context.access, call.command, label, label, origin);
+void route_call(AppState& app, Invoke call, kavel::Result<std::vector<const CommandGrant*>, std::string> admitted) {
     if (!admitted) {
         call.responder.reject(admitted.error());
         return;

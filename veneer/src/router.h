@@ -8,8 +8,9 @@ namespace veneer::detail {
 
 struct AppState;
 
-// Answers `call` itself when it is refused or not found; otherwise the
-// plugin or handler that took it answers.
-void route_call(AppState& app, Invoke call, const CallOrigin& origin);
+// Answers `call` itself when the access check refused it (`admitted` holds
+// the refusal) or nothing takes it; otherwise the plugin or handler that took
+// it answers.
+void route_call(AppState& app, Invoke call, kavel::Result<std::vector<const CommandGrant*>, std::string> admitted);
 
 }  // namespace veneer::detail

@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 #include <asio/co_spawn.hpp>
 #include <asio/executor_work_guard.hpp>
@@ -85,14 +86,16 @@ private:
 
 struct Runtime::Impl {
     Impl(unsigned task_threads, unsigned blocking_threads)
-        : tasks(std::max(task_threads, 1u)), blocking(std::max(blocking_threads, 1u)) {}
+        : task_threads(std::max(task_threads, 1u)), blocking_threads(std::max(blocking_threads, 1u)) {}
 
     // Queues the job, or fails it at once (by dropping it) once closed.
     void submit(std::unique_ptr<PendingJob> job) {
         std::lock_guard lock(mutex);
         if (closed) return;  // `job` is destroyed on return: JoinError
         queue.push_back(std::move(job));
-        asio::post(blocking, [this] { run_one(); });
+        // Started under `mutex`, so that a shutdown that has closed the queue
+        // sees every pool a job was queued for.
+        asio::post(*start(blocking, blocking_threads), [this] { run_one(); });
     }
 
     void run_one() {
@@ -106,6 +109,27 @@ struct Runtime::Impl {
         job->run();
     }
 
+    // The pools start on first use, so that a program that runs no task and
+    // no blocking job has no thread for them. Null once shutdown has found
+    // the pool never started: it never will.
+    asio::thread_pool* start(std::optional<asio::thread_pool>& pool, unsigned threads) {
+        std::lock_guard lock(pools_mutex);
+        if (!pool && !pools_closed) pool.emplace(threads);
+        return pool ? &*pool : nullptr;
+    }
+    asio::thread_pool* started(std::optional<asio::thread_pool>& pool) {
+        std::lock_guard lock(pools_mutex);
+        return pool ? &*pool : nullptr;
+    }
+    bool runs_this_thread() {
+        std::lock_guard lock(pools_mutex);
+        return (tasks && tasks->get_executor().running_in_this_thread()) ||
+               (blocking && blocking->get_executor().running_in_this_thread());
+    }
+
+    const unsigned task_threads;
+    const unsigned blocking_threads;
+
     std::mutex mutex;  // guards closed and queue
     bool closed = false;
     std::deque<std::unique_ptr<PendingJob>> queue;
@@ -114,9 +138,11 @@ struct Runtime::Impl {
     std::mutex shutdown_mutex;
     bool shut = false;
 
+    std::mutex pools_mutex;  // guards pools_closed and whether each pool exists
+    bool pools_closed = false;
     // Declared last, so destroyed first, while the state above still exists.
-    asio::thread_pool tasks;
-    asio::thread_pool blocking;
+    std::optional<asio::thread_pool> tasks;
+    std::optional<asio::thread_pool> blocking;
 };
 
 Runtime::Runtime(unsigned task_threads, unsigned blocking_threads)
@@ -126,10 +152,12 @@ Runtime::~Runtime() { shutdown(); }
 
 void Runtime::spawn(Task<void> task) {
     if (impl_->drained) return;  // destroyed unrun
+    asio::thread_pool* pool = impl_->start(impl_->tasks, impl_->task_threads);
+    if (!pool) return;  // likewise
     // Posted first, so that a task spawned from a task never runs inside
     // its spawner's call.
-    asio::post(impl_->tasks, [this, task = std::move(task)]() mutable {
-        asio::co_spawn(impl_->tasks, std::move(task), [](std::exception_ptr error) {
+    asio::post(*pool, [pool, task = std::move(task)]() mutable {
+        asio::co_spawn(*pool, std::move(task), [](std::exception_ptr error) {
             if (error) report_escaped(error, "a task");
         });
     });
@@ -137,10 +165,12 @@ void Runtime::spawn(Task<void> task) {
 
 void Runtime::spawn(std::function<Task<void>()> make_task) {
     if (impl_->drained) return;
-    asio::post(impl_->tasks, [this, make_task = std::move(make_task)]() mutable {
+    asio::thread_pool* pool = impl_->start(impl_->tasks, impl_->task_threads);
+    if (!pool) return;
+    asio::post(*pool, [pool, make_task = std::move(make_task)]() mutable {
         // co_spawn keeps the function object alive while its task runs, so
         // the task may refer to what the function captured.
-        asio::co_spawn(impl_->tasks, std::move(make_task), [](std::exception_ptr error) {
+        asio::co_spawn(*pool, std::move(make_task), [](std::exception_ptr error) {
             if (error) report_escaped(error, "a task");
         });
     });
@@ -148,7 +178,9 @@ void Runtime::spawn(std::function<Task<void>()> make_task) {
 
 void Runtime::post(std::function<void()> fn) {
     if (impl_->drained) return;
-    asio::post(impl_->tasks, [fn = std::move(fn)] {
+    asio::thread_pool* pool = impl_->start(impl_->tasks, impl_->task_threads);
+    if (!pool) return;
+    asio::post(*pool, [fn = std::move(fn)] {
         try {
             fn();
         } catch (...) {
@@ -168,8 +200,7 @@ Task<std::optional<JoinError>> Runtime::run_blocking(std::function<void()> job) 
 
 void Runtime::shutdown() {
     Impl& impl = *impl_;
-    if (impl.tasks.get_executor().running_in_this_thread() || impl.blocking.get_executor().running_in_this_thread())
-        kavel::fatal("veneer: the run time was shut down from one of its own threads");
+    if (impl.runs_this_thread()) kavel::fatal("veneer: the run time was shut down from one of its own threads");
 
     std::lock_guard once(impl.shutdown_mutex);
     if (impl.shut) return;
@@ -182,8 +213,15 @@ void Runtime::shutdown() {
         unrun.swap(impl.queue);
     }
     unrun.clear();  // each resumes its task with JoinError
-    impl.blocking.join();  // running jobs end; what is left queued finds nothing to do
-    impl.tasks.join();     // drain
+    // Running jobs end; what is left queued finds nothing to do.
+    if (asio::thread_pool* blocking = impl.started(impl.blocking)) blocking->join();
+    {
+        // A task pool that has not started by now has nothing to drain, and
+        // a task spawned from here on is destroyed unrun, as after the drain.
+        std::lock_guard lock(impl.pools_mutex);
+        impl.pools_closed = true;
+    }
+    if (asio::thread_pool* tasks = impl.started(impl.tasks)) tasks->join();  // drain
     impl.drained = true;
 }
 

@@ -13,6 +13,8 @@
 #include <veneer/page_address.h>
 #include <veneer/window.h>
 
+#include "access_cache.h"
+
 namespace veneer::detail {
 
 struct AppState;
@@ -37,8 +39,10 @@ struct WindowState {
 
     void notify(const WindowEvent& event);
 
-    // The document the web view shows, kept from WebKit's load signals.
+    // The document the web view shows, kept from WebKit's load signals, and
+    // the access check's answers for it.
     PageAddress page;
+    AccessCache access;
 
     // Runs `fn` on the main thread while the window exists.
     template <class T>

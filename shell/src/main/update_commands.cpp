@@ -94,9 +94,13 @@ veneer::Answer kavel_update_begin(veneer::Invoke& call, veneer::AppHandle& app) 
 
 veneer::Answer kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app) {
     auto slot = app.state<UpdateSlot>();
-    KAVEL_TRY(auto data, veneer::args::required_text(call, "data"));
-    auto bytes = decode_update_chunk(data);
-    if (!bytes) return kavel::fail("bad base64");
+    // A chunk is about a megabyte of text: taken out of the call and decoded
+    // where it lies, so no copy of it or of its bytes is made.
+    KAVEL_TRY(auto data, veneer::args::take_required_text(call, "data"));
+    auto* buffer = reinterpret_cast<std::uint8_t*>(data.data());
+    auto decoded = decode_update_chunk_into(data, {buffer, data.size()});
+    if (!decoded) return kavel::fail("bad base64");
+    std::span<const unsigned char> bytes(buffer, *decoded);
     if (!slot) return kavel::fail(kStatePoisoned);
 
     UpdateProgress progress;
@@ -107,8 +111,8 @@ veneer::Answer kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app) 
         // Appending only: the file must still be the one begin created.
         kavel::UniqueFd file(::open(download.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
         if (!file) return kavel::fail(os_error_text(errno));
-        KAVEL_RETURN_IF_ERROR(kavel::write_all(file.get(), std::as_bytes(std::span(*bytes))));
-        download.received += bytes->size();
+        KAVEL_RETURN_IF_ERROR(kavel::write_all(file.get(), std::as_bytes(bytes)));
+        download.received += bytes.size();
         progress = {download.received, download.total, update_percent(download.received, download.total)};
     }
     (void)emit_update_progress(app, progress);

@@ -1,5 +1,6 @@
 #include "main/update_installer.h"
 
+#include <array>
 #include <cmath>
 
 namespace kavel::shell {
@@ -25,17 +26,40 @@ bool is_name_character(char c) {
            c == '-';
 }
 
-// The six-bit value of a base64 character; -1 for a blank to skip, -2 for
-// a byte outside the alphabet.
-int base64_value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    if (c == '\t' || c == '\n' || c == '\r' || c == ' ') return -1;
-    return -2;
-}
+// The six-bit value of each byte; the other entries say why a byte is no
+// value. All of them have a bit above the low six set.
+constexpr std::uint8_t kBlank = 0x40;  // tab, line feed, carriage return, space: skipped
+constexpr std::uint8_t kEnd = 0x80;    // '=': the input ends here
+constexpr std::uint8_t kBad = 0xC0;    // outside the alphabet: the chunk is invalid
+
+constexpr std::array<std::uint8_t, 256> kBase64Values = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        std::uint8_t value = kBad;
+        if (c >= 'A' && c <= 'Z') value = static_cast<std::uint8_t>(c - 'A');
+        if (c >= 'a' && c <= 'z') value = static_cast<std::uint8_t>(c - 'a' + 26);
+        if (c >= '0' && c <= '9') value = static_cast<std::uint8_t>(c - '0' + 52);
+        if (c == '+') value = 62;
+        if (c == '/') value = 63;
+        if (c == '\t' || c == '\n' || c == '\r' || c == ' ') value = kBlank;
+        if (c == '=') value = kEnd;
+        values[static_cast<std::size_t>(c)] = value;
+    }
+    return values;
+}();
+
+// kBase64Values moved to the place of a character in a group of four: 18,
+// 12, 6 or 0 bits up; a byte that is no value sets bit 24 instead, so one
+// test of the whole group finds it.
+constexpr std::uint32_t kNoValue = 1u << 24;
+
+template <int Shift>
+constexpr std::array<std::uint32_t, 256> kGroupBits = [] {
+    std::array<std::uint32_t, 256> bits{};
+    for (std::size_t c = 0; c < 256; ++c)
+        bits[c] = kBase64Values[c] > 63 ? kNoValue : std::uint32_t{kBase64Values[c]} << Shift;
+    return bits;
+}();
 
 }  // namespace
 
@@ -63,24 +87,50 @@ bool is_supported_installer(std::string_view name) {
     return ends_with_any(ascii_lower(name), {".exe", ".msi", ".appimage", ".deb"});
 }
 
-std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(data.size() / 4 * 3 + 3);
+std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::span<std::uint8_t> out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+    const auto* end = in + data.size();
+    std::uint8_t* next = out.data();
     std::uint32_t pending = 0;
     int pending_bits = 0;
-    for (unsigned char c : data) {
-        if (c == '=') break;
-        int value = base64_value(c);
-        if (value == -1) continue;
-        if (value < 0) return std::nullopt;
-        pending = (pending << 6) | static_cast<std::uint32_t>(value);
+    while (in < end) {
+        // Whole groups of four alphabet characters while no bits are pending:
+        // three bytes each. A blank, '=' or a stray byte in a group leaves the
+        // group to the byte-by-byte step below.
+        if (pending_bits == 0) {
+            while (end - in >= 4) {
+                std::uint32_t group =
+                    kGroupBits<18>[in[0]] | kGroupBits<12>[in[1]] | kGroupBits<6>[in[2]] | kGroupBits<0>[in[3]];
+                if (group >= kNoValue) break;
+                // All four read before any is written over, so `out` may be `data` itself.
+                next[0] = static_cast<std::uint8_t>(group >> 16);
+                next[1] = static_cast<std::uint8_t>(group >> 8);
+                next[2] = static_cast<std::uint8_t>(group);
+                next += 3;
+                in += 4;
+            }
+            if (in == end) break;
+        }
+        std::uint8_t value = kBase64Values[*in++];
+        if (value == kEnd) break;
+        if (value == kBlank) continue;
+        if (value == kBad) return std::nullopt;
+        pending = (pending << 6) | value;
         pending_bits += 6;
         if (pending_bits >= 8) {
             pending_bits -= 8;
-            bytes.push_back(static_cast<std::uint8_t>(pending >> pending_bits));
+            *next++ = static_cast<std::uint8_t>(pending >> pending_bits);
             pending &= (1u << pending_bits) - 1;
         }
     }
+    return static_cast<std::size_t>(next - out.data());
+}
+
+std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data) {
+    std::vector<std::uint8_t> bytes(data.size() / 4 * 3 + 3);
+    auto length = decode_update_chunk_into(data, bytes);
+    if (!length) return std::nullopt;
+    bytes.resize(*length);
     return bytes;
 }
 

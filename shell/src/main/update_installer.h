@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ bool is_supported_installer(std::string_view name);
 // Standard base64; blanks skipped, the first '=' ends the input, leftover
 // bits dropped. None when a byte outside the alphabet comes before the '='.
 std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data);
+// The same into `out`, which needs room for data.size() * 3 / 4 bytes and may
+// be data's own storage (the bytes never overtake the text): the count of
+// bytes decoded. On an invalid chunk `out` holds some of them.
+std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::span<std::uint8_t> out);
 
 // -1 when total is 0, else received / total as 0..100 rounded half away
 // from zero (more than announced still gives 100).

@@ -37,6 +37,11 @@ const Taker kNumber = [](const Invoke& c, std::string_view k) {
 const Taker kU64 = [](const Invoke& c, std::string_view k) {
     return shown<std::optional<std::uint64_t>>(optional_u64(c, k), optional<std::uint64_t>(unsigned_number));
 };
+// Taken out of a copy, so that every row starts from the same call.
+const Taker kTakenText = [](const Invoke& c, std::string_view k) {
+    Invoke own = c;
+    return shown<std::string>(take_required_text(own, k), quoted);
+};
 const Taker kBool = [](const Invoke& c, std::string_view k) { return shown<bool>(required_bool(c, k), flag); };
 const Taker kRequiredNumber = [](const Invoke& c, std::string_view k) {
     return shown<double>(required_number(c, k), number);
@@ -95,6 +100,16 @@ TEST(Arguments, TakeValuesOrRejectWithTheWholeText) {
          "key data " + kBytesDetail},
         {"text", kText, "tts_speak", parsed(R"(["text"])"), "text",
          "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
+
+        {"taken text", kTakenText, "kavel_update_chunk", parsed(R"({"data":"QUJD"})"), "data", "\"QUJD\""},
+        {"taken text", kTakenText, "kavel_update_chunk", parsed(R"({})"), "data",
+         "invalid args `data` for command `kavel_update_chunk`: command kavel_update_chunk missing required key "
+         "data"},
+        {"taken text", kTakenText, "kavel_update_chunk", parsed(R"({"data":null})"), "data",
+         "invalid args `data` for command `kavel_update_chunk`: invalid type: null, expected a string"},
+        {"taken text", kTakenText, "kavel_update_chunk", Bytes{1}, "data",
+         "invalid args `data` for command `kavel_update_chunk`: command kavel_update_chunk expected a value for "
+         "key data " + kBytesDetail},
 
         {"optional text", kOptionalText, "tts_speak", parsed(R"({"lang":"fa-IR"})"), "lang", "\"fa-IR\""},
         {"optional text", kOptionalText, "tts_speak", parsed(R"({"lang":null})"), "lang", "none"},
@@ -184,6 +199,15 @@ TEST(Arguments, TakeValuesOrRejectWithTheWholeText) {
                      (std::holds_alternative<Bytes>(c.payload) ? "bytes" : std::get<Json>(c.payload).dump()));
         EXPECT_EQ(c.take(call, c.key), c.expected);
     }
+}
+
+// Taking moves the text out: the call keeps the member, emptied.
+TEST(Arguments, TakingLeavesTheMemberEmpty) {
+    Invoke call{.command = "kavel_update_chunk", .payload = Json{{"data", std::string(100, 'Q')}}};
+    auto data = take_required_text(call, "data");
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(*data, std::string(100, 'Q'));
+    EXPECT_EQ(std::get<Json>(call.payload), (Json{{"data", ""}}));
 }
 
 TEST(Arguments, OneWordingForEveryRejection) {

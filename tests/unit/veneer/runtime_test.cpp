@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -77,6 +79,31 @@ TEST(Runtime, ShutdownFailsQueuedJobsAndFinishesRunningOnes) {
     auto a = a_outcome.get_future().get();
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a.value(), 1);
+}
+
+std::size_t thread_count() {
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+// A program that never runs a task or a blocking job pays no thread for them:
+// each pool starts with its first use, and a shutdown before that is quick.
+TEST(Runtime, PoolsStartOnFirstUse) {
+    const std::size_t before = thread_count();
+    {
+        Runtime unused(4, 8);
+        EXPECT_EQ(thread_count(), before);
+    }
+    Runtime runtime(4, 8);
+    std::promise<void> ran;
+    runtime.post([&] { ran.set_value(); });
+    ran.get_future().wait();
+    EXPECT_EQ(thread_count(), before + 4);
+
+    std::promise<int> blocked;
+    runtime.spawn([&]() -> Task<void> { blocked.set_value((co_await runtime.blocking([] { return 5; })).value()); });
+    EXPECT_EQ(blocked.get_future().get(), 5);
+    EXPECT_EQ(thread_count(), before + 4 + 8);
 }
 
 constexpr int kTasks = 2000;

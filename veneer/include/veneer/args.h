@@ -24,6 +24,9 @@ std::string rejection(const Invoke& call, std::string_view key, std::string_view
 
 // Present and a JSON string.
 Arg<std::string> required_text(const Invoke& call, std::string_view key);
+// The same, moved out of the payload rather than copied, for a large text
+// that is read once; the member is left an empty string.
+Arg<std::string> take_required_text(Invoke& call, std::string_view key);
 // Absent or null: none; a string: that text.
 Arg<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key);
 // Absent or null: none; any JSON number, as a double.

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "main/lossy_utf8.h"
@@ -66,6 +68,12 @@ TEST(UpdateChunk, DecodesTheAlphabetSkipsBlanksStopsAtPadding) {
              {"QU\x01J", std::nullopt},
              {"QU\xc3\xa9J", std::nullopt},
              {"=QU-J", ""},
+             {"QUJDREVGR0g=", "ABCDEFGH"},
+             {"QUJD REVG\r\nR0hJ", "ABCDEFGHI"},
+             {"QU JDREVG", "ABCDEF"},
+             {"QUJDRE=VG", "ABCD"},
+             {"QUJDREVGR0hJ-0tM", std::nullopt},
+             {"QUJDREVGR0hJSw\x80", std::nullopt},
          }) {
         auto decoded = decode_update_chunk(c.data);
         if (!c.bytes) {
@@ -74,6 +82,56 @@ TEST(UpdateChunk, DecodesTheAlphabetSkipsBlanksStopsAtPadding) {
         }
         ASSERT_TRUE(decoded) << c.data;
         EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *c.bytes) << c.data;
+    }
+}
+
+// The decode rules one byte at a time, as the oracle for the decoder's
+// group-wise path.
+std::optional<std::string> decode_bytewise(std::string_view data) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::uint32_t pending = 0;
+    int bits = 0;
+    for (char c : data) {
+        if (c == '=') break;
+        if (c == '\t' || c == '\n' || c == '\r' || c == ' ') continue;
+        auto value = alphabet.find(c);
+        if (value == std::string::npos) return std::nullopt;
+        pending = pending << 6 | static_cast<std::uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>(pending >> bits);
+            pending &= (1u << bits) - 1;
+        }
+    }
+    return out;
+}
+
+// Long chunks with blanks, padding and stray bytes anywhere, decoded into a
+// buffer of their own and over their own text, as the chunk command does.
+TEST(UpdateChunk, GroupsAndSingleBytesDecodeAlike) {
+    const std::vector<std::string> pieces = {"QUJD", "REVG", "+/+/", "Q", "QU", "QUJ", " ", "\n", "\r\n", "\t",
+                                             "=", "==", "-", "\x01", "\x80", "\xff", "QUJDREVGR0hJSktM"};
+    std::mt19937 random(11);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 5000; ++round) {
+        std::string data;
+        for (std::size_t n = pick(24); n > 0; --n) {
+            std::size_t piece = pick(pieces.size());
+            // Mostly alphabet, so that the stray bytes fall deep into the chunk too.
+            data += pick(4) ? pieces[piece % 3] : pieces[piece];
+        }
+        auto expected = decode_bytewise(data);
+        auto decoded = decode_update_chunk(data);
+        ASSERT_EQ(decoded.has_value(), expected.has_value()) << data;
+        std::string own = data;
+        auto* storage = reinterpret_cast<std::uint8_t*>(own.data());
+        auto in_place = decode_update_chunk_into(own, {storage, own.size()});
+        ASSERT_EQ(in_place.has_value(), expected.has_value()) << data;
+        if (!expected) continue;
+        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *expected) << data;
+        EXPECT_EQ(own.substr(0, *in_place), *expected) << data;
     }
 }
 
