@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     long before = status_kib("VmRSS");
     reset_peak();
     auto start = std::chrono::steady_clock::now();
-    auto copy = kavel::shell::copy_verified_installer(*folder, download.filename(), size,
-                                                      kavel::shell::InstallerKind::AppImage, kavel::update_key::public_key_hex());
+    auto copy = kavel::shell::copy_verified_installer(
+        *folder, download.filename(), size, kavel::shell::InstallerKind::AppImage, kavel::update_key::public_key_hex());
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     long peak = status_kib("VmHWM");
     std::filesystem::remove_all(scratch);
@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     double growth_mib = static_cast<double>(peak - before) / 1024.0;
     std::printf("installer %zu MiB: checked and copied in %.2f s (%.0f MiB/s)\n", mib, took.count(),
                 static_cast<double>(mib) / took.count());
-    std::printf("peak memory growth: %.2f MiB, ratio %.4fx the installer's size "
-                "(whole-file read: >= 1.0x; goal: a few MiB)\n",
-                growth_mib, growth_mib / static_cast<double>(mib));
+    std::printf(
+        "peak memory growth: %.2f MiB, ratio %.4fx the installer's size "
+        "(whole-file read: >= 1.0x; goal: a few MiB)\n",
+        growth_mib, growth_mib / static_cast<double>(mib));
     return 0;
 }

@@ -47,9 +47,8 @@ int main(int argc, char** argv) {
         veneer::WindowBuilder window_builder("main", veneer::AppPage{std::string(bench::kPagePath)});
         window_builder.title("bench").inner_size({800, 600});
         KAVEL_TRY(veneer::Window window, window_builder.build(app));
-        return window.with_webview([&](WebKitWebView* view) {
-            bench::watch_page(view, mode, [app](int code) { app.request_exit(code); });
-        });
+        return window.with_webview(
+            [&](WebKitWebView* view) { bench::watch_page(view, mode, [app](int code) { app.request_exit(code); }); });
     });
     auto app = builder.build(make_context());
     if (!app) {

@@ -12,8 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool is_scheme_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
 }
 
 // Where an address written in prose, Markdown or HTML ends: at white space,
@@ -21,19 +21,29 @@ bool is_scheme_char(char c) {
 bool ends_address(char c) {
     if (static_cast<unsigned char>(c) <= 0x20) return true;
     switch (c) {
-        case '"': case '\'': case '<': case '>': case '(': case ')': case '[': case ']':
-        case '{': case '}': case '`': case '\\': case '^': case '|': case 0x7F:
-            return true;
-        default:
-            return false;
+        case '"':
+        case '\'':
+        case '<':
+        case '>':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '`':
+        case '\\':
+        case '^':
+        case '|':
+        case 0x7F: return true;
+        default: return false;
     }
 }
 
 bool is_wanted_scheme(std::string_view scheme) {
     std::string lower(scheme);
     for (char& c : lower) c = char(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
-    return lower == "http" || lower == "https" || lower == "ws" || lower == "wss" || lower == "ftp" ||
-           lower == "file";
+    return lower == "http" || lower == "https" || lower == "ws" || lower == "wss" || lower == "ftp" || lower == "file";
 }
 
 void scan(std::string_view text, std::unordered_set<std::string>& seen, std::vector<std::string>& found) {

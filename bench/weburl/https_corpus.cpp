@@ -4,18 +4,19 @@
 
 namespace {
 
-const char* const subdomains[] = {"app", "api", "cdn", "www", "static", "games", "auth", "eu-west-1",
-                                  "img", "m", "docs", "shop"};
-const char* const domains[] = {"kavel.io", "example.com", "wikipedia.org", "github.com", "news.ycombinator.com",
-                               "bbc.co.uk", "amazon.de", "stackoverflow.com", "kavel.localhost", "gov.uk"};
-const char* const words[] = {"app", "ventaro-lisk", "api", "v1", "v2", "users", "profile", "settings",
-                             "search", "wiki", "Main_Page", "assets", "img", "logo.png", "index.html",
-                             "2025", "12", "article", "comments", "sso", "session", "battle", "lobby",
-                             "caf%C3%A9", "a%20b", "static", "js", "bundle.min.js"};
-const char* const keys[] = {"standalone", "sv", "q", "page", "lang", "utm_source", "id", "ticket",
-                            "next", "sort"};
-const char* const values[] = {"1", "1.0.0.13", "kavel", "en", "fa-IR", "newsletter", "42", "desc",
-                              "hello+world", "%2Fapp%2Fx", "a-b_c.d~e"};
+const char* const subdomains[] = {"app",  "api",       "cdn", "www", "static", "games",
+                                  "auth", "eu-west-1", "img", "m",   "docs",   "shop"};
+const char* const domains[] = {
+    "kavel.io",  "example.com", "wikipedia.org",     "github.com",      "news.ycombinator.com",
+    "bbc.co.uk", "amazon.de",   "stackoverflow.com", "kavel.localhost", "gov.uk"};
+const char* const words[] = {"app",      "ventaro-lisk", "api",        "v1",           "v2",        "users",
+                             "profile",  "settings",     "search",     "wiki",         "Main_Page", "assets",
+                             "img",      "logo.png",     "index.html", "2025",         "12",        "article",
+                             "comments", "sso",          "session",    "battle",       "lobby",     "caf%C3%A9",
+                             "a%20b",    "static",       "js",         "bundle.min.js"};
+const char* const keys[] = {"standalone", "sv", "q", "page", "lang", "utm_source", "id", "ticket", "next", "sort"};
+const char* const values[] = {"1",  "1.0.0.13", "kavel",       "en",         "fa-IR",    "newsletter",
+                              "42", "desc",     "hello+world", "%2Fapp%2Fx", "a-b_c.d~e"};
 const char* const fragments[] = {"top", "section-2", "comments", "/route/inner", "L10-L20"};
 
 template <class T, size_t N>
@@ -23,9 +24,7 @@ const char* pick(std::mt19937& rng, const T (&list)[N]) {
     return list[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
-bool chance(std::mt19937& rng, int percent) {
-    return std::uniform_int_distribution<int>(0, 99)(rng) < percent;
-}
+bool chance(std::mt19937& rng, int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; }
 
 }  // namespace
 

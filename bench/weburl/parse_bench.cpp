@@ -96,8 +96,8 @@ void run_set(const InputSet& set, const std::vector<Contender>& contenders) {
         std::printf("\n");
     }
     const double fastest_other = *std::min_element(best.begin() + 1, best.end());
-    std::printf("  ratio vs the faster of the others: %.2fx (goal >= 1.0x)   [%zu]\n",
-                fastest_other / best[0], sink % 10);
+    std::printf("  ratio vs the faster of the others: %.2fx (goal >= 1.0x)   [%zu]\n", fastest_other / best[0],
+                sink % 10);
 }
 
 // The --only passes, a function of its own so that callgrind can count just
@@ -174,14 +174,14 @@ int main(int argc, char** argv) {
     if (only) {
         const auto contender = std::find_if(contenders.begin(), contenders.end(),
                                             [&](const Contender& c) { return std::strcmp(c.key, argv[2]) == 0; });
-        const auto set = std::find_if(sets.begin(), sets.end(),
-                                      [&](const InputSet& s) { return std::strcmp(s.key, argv[3]) == 0; });
+        const auto set =
+            std::find_if(sets.begin(), sets.end(), [&](const InputSet& s) { return std::strcmp(s.key, argv[3]) == 0; });
         if (contender == contenders.end() || set == sets.end()) {
             status = usage();
         } else {
             const size_t sink = parse_every_input(set->inputs, contender->parse_one, passes);
-            std::printf("%s, %ld passes over %zu inputs of %s   [%zu]\n", contender->name, passes,
-                        set->inputs.size(), set->title, sink % 10);
+            std::printf("%s, %ld passes over %zu inputs of %s   [%zu]\n", contender->name, passes, set->inputs.size(),
+                        set->title, sink % 10);
         }
     } else {
         std::printf("weburl parse throughput; ratios above 1.0 mean weburl is faster\n");

@@ -42,8 +42,10 @@ Capability panel_access() {
 std::vector<veneer::CommandGrant> capability_grants(const Capability& capability) {
     std::vector<veneer::CommandGrant> grants;
     if (capability.local)
-        grants.push_back({.context = veneer::LocalContext{}, .window_patterns = capability.windows,
-                          .webview_patterns = capability.webviews, .scope_id = std::nullopt});
+        grants.push_back({.context = veneer::LocalContext{},
+                          .window_patterns = capability.windows,
+                          .webview_patterns = capability.webviews,
+                          .scope_id = std::nullopt});
     for (const std::string& text : capability.remote_patterns) {
         auto pattern = weburl::AddressPattern::compile(text);
         if (!pattern) kavel::fatal("application context: address pattern " + text + " does not parse");

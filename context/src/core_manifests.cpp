@@ -20,6 +20,7 @@ struct CorePlugin {
 
 // The order of the "core" default set.
 const std::vector<CorePlugin>& core_plugins() {
+    // clang-format off
     static const std::vector<CorePlugin> plugins = {
         {"path",
          {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"},
@@ -77,6 +78,7 @@ const std::vector<CorePlugin>& core_plugins() {
           "set_visible"},
          {}},
     };
+    // clang-format on
     return plugins;
 }
 
@@ -86,7 +88,8 @@ constexpr std::string_view kDefaultSet = "default";
 CorePermissionManifest plugin_manifest(const CorePlugin& plugin) {
     Names known = plugin.opened;
     known.insert(known.end(), plugin.closed.begin(), plugin.closed.end());
-    CorePermissionManifest manifest = one_permission_per_command(std::string(kCorePrefix) + std::string(plugin.name), known);
+    CorePermissionManifest manifest =
+        one_permission_per_command(std::string(kCorePrefix) + std::string(plugin.name), known);
     DefaultPermissionSet defaults;
     for (std::string_view command : plugin.opened) defaults.permissions.push_back(allow_permission_id(command));
     manifest.default_set = std::move(defaults);

@@ -28,10 +28,11 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
     for (;;) {
         std::uint8_t* next_out = chunk.data();
         std::size_t available_out = chunk.size();
-        BrotliDecoderResult result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in,
-                                                                   &available_out, &next_out, nullptr);
+        BrotliDecoderResult result =
+            BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
         out.insert(out.end(), chunk.data(), next_out);
-        if (result == BROTLI_DECODER_RESULT_SUCCESS) return available_in == 0 ? std::optional(std::move(out)) : std::nullopt;
+        if (result == BROTLI_DECODER_RESULT_SUCCESS)
+            return available_in == 0 ? std::optional(std::move(out)) : std::nullopt;
         if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
     }
 }

@@ -56,7 +56,8 @@ kavel::Result<SemanticVersion> parse_semantic_version(std::string_view text) {
     for (std::size_t i = 0; i < 3; ++i) {
         auto dot = core.find('.');
         bool last = i == 2;
-        if (last != (dot == std::string_view::npos)) return kavel::fail("not major.minor.patch: '" + std::string(text) + "'");
+        if (last != (dot == std::string_view::npos))
+            return kavel::fail("not major.minor.patch: '" + std::string(text) + "'");
         KAVEL_TRY(*fields[i], parse_number(core.substr(0, dot)));
         core = last ? std::string_view{} : core.substr(dot + 1);
     }

@@ -52,7 +52,7 @@ constexpr bool in_pin(double x, double y, double grow) {
 constexpr std::optional<Rgb> needle(double x, double y) {
     constexpr double cos_a = 0.766044, sin_a = 0.642788;
     double dx = x - kCentre, dy = y - kCentre;
-    double along = dx * sin_a - dy * cos_a;   // towards the needle's north
+    double along = dx * sin_a - dy * cos_a;  // towards the needle's north
     double across = dx * cos_a + dy * sin_a;
     if (abs(along) / 8.5 + abs(across) / 2.6 > 1.0) return std::nullopt;
     return along > 0 ? kNeedleNorth : kNeedleSouth;

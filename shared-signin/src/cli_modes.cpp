@@ -32,8 +32,7 @@ int signout_mode(const SigninSettings& settings, std::ostream& out, std::ostream
         err << "shared sign-in: sign-out failed (" << result.error().word() << ")\n" << std::flush;
         return 2;
     }
-    out << "shared sign-in: signed out (" << (*result ? "record removed" : "no record") << ")\n"
-        << std::flush;
+    out << "shared sign-in: signed out (" << (*result ? "record removed" : "no record") << ")\n" << std::flush;
     return 0;
 }
 

@@ -31,13 +31,12 @@ HashTablePtr lookup_attributes(const CredentialNames& names) {
 
 // Every matching item, unlocked where the provider allows it. No schema, so
 // items are matched on exactly these attributes.
-Result<ObjectListPtr, std::string> search(SecretService* service, const CredentialNames& names,
-                                           bool load_secrets) {
+Result<ObjectListPtr, std::string> search(SecretService* service, const CredentialNames& names, bool load_secrets) {
     auto attributes = lookup_attributes(names);
     int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | (load_secrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
     ErrorSlot error;
-    GList* items = secret_service_search_sync(service, nullptr, attributes.get(),
-                                              static_cast<SecretSearchFlags>(flags), nullptr, error.out());
+    GList* items = secret_service_search_sync(service, nullptr, attributes.get(), static_cast<SecretSearchFlags>(flags),
+                                              nullptr, error.out());
     if (error) return fail(error.message());
     return ObjectListPtr(items);
 }
@@ -72,12 +71,11 @@ CredentialNames credential_names(std::string_view platform_domain) {
 }
 
 std::string credential_label(const CredentialNames& names) {
-    return names.username + "@" + names.service + ":" + kCredentialTarget + " (" +
-           kCredentialApplication + " " + kCredentialClientVersion + ")";
+    return names.username + "@" + names.service + ":" + kCredentialTarget + " (" + kCredentialApplication + " " +
+           kCredentialClientVersion + ")";
 }
 
-CredentialEntry::CredentialEntry(void* service, CredentialNames names)
-    : service_(service), names_(std::move(names)) {}
+CredentialEntry::CredentialEntry(void* service, CredentialNames names) : service_(service), names_(std::move(names)) {}
 
 CredentialEntry::CredentialEntry(CredentialEntry&& other) noexcept
     : service_(std::exchange(other.service_, nullptr)), names_(std::move(other.names_)) {}
@@ -90,8 +88,8 @@ Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames
     // A private proxy (not libsecret's process-wide one), so each operation
     // negotiates and checks its own session.
     ErrorSlot error;
-    ObjectPtr<SecretService> service(secret_service_open_sync(
-        SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, error.out()));
+    ObjectPtr<SecretService> service(
+        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, error.out()));
     if (!service) return fail(error ? error.message() : "no secret service");
 
     ErrorSlot session_error;
@@ -107,7 +105,7 @@ Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames
 
 Result<std::optional<std::string>, std::string> CredentialEntry::read_secret() const {
     KAVEL_TRY(ObjectListPtr items, search(as_service(service_), names_, true));
-    KAVEL_TRY(SecretItem* item, single_item(items.get()));
+    KAVEL_TRY(SecretItem * item, single_item(items.get()));
     if (!item) return std::optional<std::string>();
     SecretValuePtr value(secret_item_get_secret(item));
     if (!value) return fail("credential item has no secret");
@@ -127,7 +125,7 @@ Status CredentialEntry::write_secret(std::string_view text) const {
     // "application", and a second item beside it would make every later
     // read ambiguous.
     KAVEL_TRY(ObjectListPtr items, search(service, names_, false));
-    KAVEL_TRY(SecretItem* existing, single_item(items.get()));
+    KAVEL_TRY(SecretItem * existing, single_item(items.get()));
     if (existing) {
         ErrorSlot set_error;
         if (!secret_item_set_secret_sync(existing, value.get(), nullptr, set_error.out()))
@@ -154,10 +152,9 @@ Status CredentialEntry::write_secret(std::string_view text) const {
     // None yet. REPLACE swaps the secret of an item with this exact
     // attribute set, so two of us racing to create it still leave one item.
     ErrorSlot create_error;
-    ObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attributes.get(),
-                                                        label.c_str(), value.get(),
-                                                        SECRET_ITEM_CREATE_REPLACE, nullptr,
-                                                        create_error.out()));
+    ObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attributes.get(), label.c_str(),
+                                                       value.get(), SECRET_ITEM_CREATE_REPLACE, nullptr,
+                                                       create_error.out()));
     if (!item) return fail(create_error.message());
     return {};
 }

@@ -25,9 +25,7 @@ using Clock = std::chrono::steady_clock;
 // The guard is held only across a stat and an unlink: a short poll.
 constexpr std::chrono::milliseconds kGuardPollInterval{2};
 
-std::int64_t to_ns(const timespec& ts) {
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
+std::int64_t to_ns(const timespec& ts) { return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec; }
 
 // Older than kStaleLockAge by the wall clock; a time in the future is never stale.
 bool is_stale(const struct stat& st) {
@@ -66,9 +64,9 @@ bool remove_if_still_stale(const std::string& dir, const std::string& path, cons
                            Clock::time_point deadline) {
     UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd && !guard_directory(dir_fd.get(), deadline)) return false;
-    struct stat now{};
-    bool removed = ::stat(path.c_str(), &now) == 0 && same_file(now, judged) && is_stale(now) &&
-                   ::unlink(path.c_str()) == 0;
+    struct stat now {};
+    bool removed =
+        ::stat(path.c_str(), &now) == 0 && same_file(now, judged) && is_stale(now) && ::unlink(path.c_str()) == 0;
     return removed;  // closing dir_fd drops the flock
 }
 
@@ -94,8 +92,7 @@ void release_device_lock(DeviceLock& lock) {
     lock.held_ = false;
 }
 
-Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir,
-                                                  std::chrono::nanoseconds timeout) {
+Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir, std::chrono::nanoseconds timeout) {
     if (int error = detail::make_dirs(dir)) return Err{LockError{LockIoError{std::strerror(error)}}};
     ::chmod(dir.c_str(), 0700);  // best effort: the directory may be someone else's
 
@@ -112,7 +109,7 @@ Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir,
         if (error == EINTR) continue;
         if (error != EEXIST) return Err{LockError{LockIoError{std::strerror(error)}}};
 
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && is_stale(st)) {
             // Taken over at once. A file that could not be removed falls
             // through to the wait, so it cannot keep us spinning forever.

@@ -10,7 +10,7 @@ namespace {
 int make_one(const std::string& path) {
     if (::mkdir(path.c_str(), 0777) == 0) return 0;
     int error = errno;
-    struct stat st{};
+    struct stat st {};
     if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
     return error;
 }

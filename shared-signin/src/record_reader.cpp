@@ -36,10 +36,16 @@ public:
         Field field;
         if (!next_field(field)) return false;
         switch (field) {
-        case Field::skipped: return true;
-        case Field::user_id: record.user_id = std::move(value); have_user = true; return true;
-        case Field::refresh_token: record.refresh_token = std::move(value); have_token = true; return true;
-        default: return false;
+            case Field::skipped: return true;
+            case Field::user_id:
+                record.user_id = std::move(value);
+                have_user = true;
+                return true;
+            case Field::refresh_token:
+                record.refresh_token = std::move(value);
+                have_token = true;
+                return true;
+            default: return false;
         }
     }
 
@@ -51,17 +57,20 @@ public:
     bool key(string_t& name) override {
         if (depth_ != 1) return true;  // keys inside a skipped value
         if (!seen_keys_.insert(name).second) return false;
-        if (name == "v") pending_ = Field::v;
-        else if (name == "user_id") pending_ = Field::user_id;
-        else if (name == "refresh_token") pending_ = Field::refresh_token;
-        else if (name == "updated_at") pending_ = Field::updated_at;
-        else pending_ = Field::skipped;
+        if (name == "v")
+            pending_ = Field::v;
+        else if (name == "user_id")
+            pending_ = Field::user_id;
+        else if (name == "refresh_token")
+            pending_ = Field::refresh_token;
+        else if (name == "updated_at")
+            pending_ = Field::updated_at;
+        else
+            pending_ = Field::skipped;
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
     bool complete() const {
         if (!have_v || !have_user || !have_token) return false;
@@ -69,7 +78,7 @@ public:
     }
 
 private:
-    std::size_t depth_ = 0;  // containers open, the top-level one included
+    std::size_t depth_ = 0;       // containers open, the top-level one included
     std::size_t skip_depth_ = 0;  // depth at which a skipped value started; 0: none
     Field pending_ = Field::skipped;
     std::set<std::string> seen_keys_;
@@ -78,9 +87,15 @@ private:
 
     // The field that the next value at the top level fills.
     bool next_field(Field& field) {
-        if (skipping()) { field = Field::skipped; return true; }
+        if (skipping()) {
+            field = Field::skipped;
+            return true;
+        }
         if (depth_ != 1) return false;  // a bare scalar is not a record
-        if (!is_array) { field = pending_; return true; }
+        if (!is_array) {
+            field = pending_;
+            return true;
+        }
         static constexpr Field order[] = {Field::v, Field::user_id, Field::refresh_token, Field::updated_at};
         if (array_elements >= 4) return false;
         field = order[array_elements++];
@@ -96,18 +111,21 @@ private:
         Field field;
         if (!next_field(field)) return false;
         switch (field) {
-        case Field::skipped: return true;
-        case Field::v:
-            if (negative || unsigned_value > 255) return false;
-            record.v = static_cast<std::uint8_t>(unsigned_value);
-            have_v = true;
-            return true;
-        case Field::updated_at:
-            if (negative) record.updated_at = signed_value;
-            else if (unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
-            else record.updated_at = static_cast<std::int64_t>(unsigned_value);
-            return true;
-        default: return false;
+            case Field::skipped: return true;
+            case Field::v:
+                if (negative || unsigned_value > 255) return false;
+                record.v = static_cast<std::uint8_t>(unsigned_value);
+                have_v = true;
+                return true;
+            case Field::updated_at:
+                if (negative)
+                    record.updated_at = signed_value;
+                else if (unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                    return false;
+                else
+                    record.updated_at = static_cast<std::int64_t>(unsigned_value);
+                return true;
+            default: return false;
         }
     }
 

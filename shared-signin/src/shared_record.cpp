@@ -10,8 +10,14 @@ namespace {
 
 bool is_token_byte(unsigned char c) {
     switch (c) {
-    case '+': case '-': case '.': case '/': case '=': case '_': case '~': return true;
-    default: return detail::is_ascii_alnum(c);
+        case '+':
+        case '-':
+        case '.':
+        case '/':
+        case '=':
+        case '_':
+        case '~': return true;
+        default: return detail::is_ascii_alnum(c);
     }
 }
 
@@ -40,12 +46,10 @@ bool is_valid_refresh_token(std::string_view text) {
 }
 
 bool is_valid_record(const SharedRecord& record) {
-    return record.v == 1 && is_valid_user_id(record.user_id) &&
-           is_valid_refresh_token(record.refresh_token);
+    return record.v == 1 && is_valid_user_id(record.user_id) && is_valid_refresh_token(record.refresh_token);
 }
 
-std::optional<SharedRecord> make_shared_record(std::string_view user_id,
-                                               std::string_view refresh_token) {
+std::optional<SharedRecord> make_shared_record(std::string_view user_id, std::string_view refresh_token) {
     if (!is_valid_user_id(user_id) || !is_valid_refresh_token(refresh_token)) return std::nullopt;
     return SharedRecord{1, std::string(user_id), std::string(refresh_token), now_millis()};
 }

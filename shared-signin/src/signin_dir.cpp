@@ -34,8 +34,7 @@ std::string temporary_dir() {
 
 std::string signin_dir() {
     if (const char* given = non_empty_env("KAVEL_SIGNIN_DIR")) return given;
-    std::string base = non_empty_env("XDG_RUNTIME_DIR") ? non_empty_env("XDG_RUNTIME_DIR")
-                                                        : temporary_dir();
+    std::string base = non_empty_env("XDG_RUNTIME_DIR") ? non_empty_env("XDG_RUNTIME_DIR") : temporary_dir();
     const char* home = std::getenv("HOME");
     std::string_view home_text = home && detail::is_valid_utf8(home) ? home : "";
     char name[32];

@@ -4,10 +4,10 @@ namespace kavel::signin {
 
 std::string SigninError::word() const {
     switch (kind_) {
-    case Kind::busy: return "busy";
-    case Kind::refused: return "refused";
-    case Kind::no_vault: return "no-vault";
-    case Kind::message: return text_;
+        case Kind::busy: return "busy";
+        case Kind::refused: return "refused";
+        case Kind::no_vault: return "no-vault";
+        case Kind::message: return text_;
     }
     return text_;
 }

@@ -19,7 +19,6 @@
 namespace kavel::signin {
 namespace {
 
-
 // A name for the next value's own file, beside the marker. The random part
 // keeps writers (and a planted file) from meeting on one name.
 std::string spare_name() {
@@ -69,7 +68,7 @@ std::int64_t read_signed_out_at(const std::string& dir) {
     // followed, and only a regular file is read at all.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return 0;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     auto text = kavel::read_all(fd.get());
     if (!text || !detail::is_valid_utf8(*text)) return 0;
@@ -77,8 +76,7 @@ std::int64_t read_signed_out_at(const std::string& dir) {
 }
 
 std::int64_t next_signed_out_at(std::int64_t previous, std::int64_t now) {
-    std::int64_t successor =
-        previous == std::numeric_limits<std::int64_t>::max() ? previous : previous + 1;
+    std::int64_t successor = previous == std::numeric_limits<std::int64_t>::max() ? previous : previous + 1;
     return successor > now ? successor : now;
 }
 

@@ -8,8 +8,7 @@ namespace {
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 struct Decoded {
@@ -25,10 +24,20 @@ std::optional<Decoded> decode_at(std::string_view s, std::size_t at) {
     std::size_t length;
     char32_t code;
     char32_t min;
-    if ((b0 & 0xE0) == 0xC0) { length = 2; code = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { length = 3; code = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { length = 4; code = b0 & 0x07; min = 0x10000; }
-    else return std::nullopt;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        code = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        code = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        code = b0 & 0x07;
+        min = 0x10000;
+    } else
+        return std::nullopt;
     if (at + length > s.size()) return std::nullopt;
     for (std::size_t i = 1; i < length; ++i) {
         unsigned char b = byte(at + i);

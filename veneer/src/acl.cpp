@@ -41,9 +41,11 @@ std::string not_allowed_text(std::string_view command) {
     return "Command " + std::string(command) + " not allowed by ACL";
 }
 
-kavel::Result<std::vector<const CommandGrant*>, std::string> check_access(
-    const AccessTable& table, std::string_view command, std::string_view window_label,
-    std::string_view webview_label, const CallOrigin& origin) {
+kavel::Result<std::vector<const CommandGrant*>, std::string> check_access(const AccessTable& table,
+                                                                          std::string_view command,
+                                                                          std::string_view window_label,
+                                                                          std::string_view webview_label,
+                                                                          const CallOrigin& origin) {
     // A denial needs only the page's context: labels cannot lift it.
     if (auto denied = table.denied.find(command); denied != table.denied.end()) {
         for (const CommandGrant& grant : denied->second)
@@ -60,8 +62,7 @@ kavel::Result<std::vector<const CommandGrant*>, std::string> check_access(
 
     // A table that does not cover the application's own commands leaves them
     // to the application; framework commands are always checked.
-    if (command.starts_with(kPluginPrefix) || table.covers_own_commands)
-        return kavel::fail(not_allowed_text(command));
+    if (command.starts_with(kPluginPrefix) || table.covers_own_commands) return kavel::fail(not_allowed_text(command));
     return admitted;
 }
 

@@ -35,8 +35,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     bool ours = std::string_view(uri).starts_with(std::string(kAssetOrigin) + "/");
     auto bytes = ours && app->context.assets ? app->context.assets->get(path) : std::nullopt;
     if (!bytes) {
-        kavel::glib::ErrorPtr error(
-            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str()));
+        kavel::glib::ErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str()));
         webkit_uri_scheme_request_finish_error(request, error.get());
         return;
     }

@@ -10,8 +10,8 @@ namespace veneer::detail {
 
 namespace {
 
-void on_data_received(GtkWidget* widget, GdkDragContext* context, int, int, GtkSelectionData* data, guint,
-                      guint time, WindowState* window) {
+void on_data_received(GtkWidget* widget, GdkDragContext* context, int, int, GtkSelectionData* data, guint, guint time,
+                      WindowState* window) {
     kavel::glib::StrvPtr uris(gtk_selection_data_get_uris(data));
     if (!uris) return;  // not files: the web view handles it
     Json paths = Json::array();

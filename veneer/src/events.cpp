@@ -33,8 +33,7 @@ void deliver_to_page(AppState& app, const EventHub::PageTarget& target, const st
 
 void deliver_event(AppState& app, const std::string& event, std::string_view payload_json, const Json& payload,
                    const std::string* target) {
-    for (const auto& page : app.events.page_targets(event, target))
-        deliver_to_page(app, page, event, payload_json);
+    for (const auto& page : app.events.page_targets(event, target)) deliver_to_page(app, page, event, payload_json);
     if (!target)
         for (const auto& listener : app.events.native_targets(event)) listener(payload);
 }

@@ -38,7 +38,8 @@ JSCValue* to_js_value(JSCContext* context, const Json& value) {
             // Valid UTF-8 without NUL: the C string is the whole text. Any
             // other text has its bad sequences replaced by the JSON writer.
             const auto& text = value.get_ref<const std::string&>();
-            if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return jsc_value_new_string(context, text.c_str());
+            if (g_utf8_validate_len(text.data(), text.size(), nullptr))
+                return jsc_value_new_string(context, text.c_str());
             break;
         }
         default: break;
@@ -61,7 +62,9 @@ public:
 private:
     // Made on the main thread, where every message arrives.
     PendingReply(AppState& app, WebKitScriptMessageReply* r, JSCContext* c)
-        : context_(kavel::glib::new_ref(c)), reply_(webkit_script_message_reply_ref(r)), app_(app.weak_from_this()),
+        : context_(kavel::glib::new_ref(c)),
+          reply_(webkit_script_message_reply_ref(r)),
+          app_(app.weak_from_this()),
           main_thread_(std::this_thread::get_id()) {}
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
@@ -105,7 +108,8 @@ private:
 
 std::string make_key() {
     unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) kavel::fatal("veneer: no random bytes for the IPC key");
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        kavel::fatal("veneer: no random bytes for the IPC key");
     std::string key;
     for (unsigned char b : bytes) {
         static constexpr char digits[] = "0123456789abcdef";
@@ -212,9 +216,9 @@ std::string_view keyed_api_script() {
 void connect_ipc_channel(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& window) {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
     std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
-    g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), new std::weak_ptr<WindowState>(window),
-                          [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<WindowState>*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        manager, signal.c_str(), G_CALLBACK(on_message), new std::weak_ptr<WindowState>(window),
+        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<WindowState>*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace veneer::detail

@@ -31,8 +31,6 @@ void Responder::answer(Answer answer) const {
 
 bool Responder::answered() const { return !state_ || state_->done.load(); }
 
-std::string not_found_text(std::string_view command) {
-    return "Command " + std::string(command) + " not found";
-}
+std::string not_found_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
 }  // namespace veneer

@@ -27,10 +27,10 @@ WindowBuilder::WindowBuilder(std::string label, StartPage page) : settings_(std:
     settings_->page = std::move(page);
 }
 
-#define VENEER_SETTER(name, type, field)          \
+#define VENEER_SETTER(name, type, field)             \
     WindowBuilder& WindowBuilder::name(type value) { \
-        settings_->field = std::move(value);       \
-        return *this;                               \
+        settings_->field = std::move(value);         \
+        return *this;                                \
     }
 VENEER_SETTER(title, std::string, title)
 VENEER_SETTER(inner_size, Size, inner)
@@ -55,13 +55,12 @@ namespace {
 
 bool is_valid_label(std::string_view label) {
     return !label.empty() && std::all_of(label.begin(), label.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-               c == '/' || c == ':' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
+               c == ':' || c == '_';
     });
 }
 
-void add_script(WebKitUserContentManager* manager, std::string_view source, bool top_frame_only,
-                const char* world) {
+void add_script(WebKitUserContentManager* manager, std::string_view source, bool top_frame_only, const char* world) {
     std::string text(source);
     auto frames = top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
     kavel::glib::Owned<WebKitUserScript, webkit_user_script_unref> script(
@@ -74,9 +73,8 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, bool
 
 void apply_icon(GtkWindow* window, const Icon& icon) {
     if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < size_t(icon.width) * icon.height * 4) return;
-    ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                         int(icon.width), int(icon.height), int(icon.width * 4),
-                                                         nullptr, nullptr));
+    ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
+                                                         int(icon.height), int(icon.width * 4), nullptr, nullptr));
     gtk_window_set_icon(window, pixbuf.get());
 }
 
@@ -99,27 +97,28 @@ std::string start_uri(const StartPage& page) {
 }
 
 template <class F>
-void on(gpointer instance, const char* signal, F callback, WindowState* state) {
-    g_signal_connect(instance, signal, G_CALLBACK(callback), state);
+void on(gpointer instance, const char* signal, WindowState* state, F callback) {
+    // A lambda without captures, made a plain function pointer.
+    g_signal_connect(instance, signal, G_CALLBACK(+callback), state);
 }
 
 void connect_window_signals(const std::shared_ptr<WindowState>& state) {
     // The window state outlives both widgets: the registry and every handle
     // hold it, and the destroy handler below is the last signal it gets.
     WindowState* s = state.get();
-    on(s->window, "delete-event", +[](GtkWidget*, GdkEvent*, WindowState* w) -> gboolean {
+    on(s->window, "delete-event", s, [](GtkWidget*, GdkEvent*, WindowState* w) -> gboolean {
         w->notify({WindowEvent::Kind::CloseRequested, {}, {}});
         return FALSE;
-    }, s);
-    on(s->window, "focus-in-event", +[](GtkWidget*, GdkEvent*, WindowState* w) -> gboolean {
+    });
+    on(s->window, "focus-in-event", s, [](GtkWidget*, GdkEvent*, WindowState* w) -> gboolean {
         w->notify({WindowEvent::Kind::FocusGained, {}, {}});
         return FALSE;
-    }, s);
-    on(s->window, "focus-out-event", +[](GtkWidget*, GdkEvent*, WindowState* w) -> gboolean {
+    });
+    on(s->window, "focus-out-event", s, [](GtkWidget*, GdkEvent*, WindowState* w) -> gboolean {
         w->notify({WindowEvent::Kind::FocusLost, {}, {}});
         return FALSE;
-    }, s);
-    on(s->window, "configure-event", +[](GtkWidget*, GdkEventConfigure* e, WindowState* w) -> gboolean {
+    });
+    on(s->window, "configure-event", s, [](GtkWidget*, GdkEventConfigure* e, WindowState* w) -> gboolean {
         Size size{double(e->width), double(e->height)};
         Position position{e->x, e->y};
         if (size.width != w->last_size.width || size.height != w->last_size.height) {
@@ -131,43 +130,41 @@ void connect_window_signals(const std::shared_ptr<WindowState>& state) {
             w->notify({WindowEvent::Kind::Moved, {}, position});
         }
         return FALSE;
-    }, s);
-    on(s->window, "window-state-event", +[](GtkWidget*, GdkEventWindowState* e, WindowState* w) -> gboolean {
+    });
+    on(s->window, "window-state-event", s, [](GtkWidget*, GdkEventWindowState* e, WindowState* w) -> gboolean {
         w->fullscreen = (e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
         return FALSE;
-    }, s);
-    on(s->webview, "load-changed", +[](WebKitWebView* view, WebKitLoadEvent event, WindowState* w) {
+    });
+    on(s->webview, "load-changed", s, [](WebKitWebView* view, WebKitLoadEvent event, WindowState* w) {
         if (event != WEBKIT_LOAD_COMMITTED) return;
         const char* uri = webkit_web_view_get_uri(view);
         w->page.committed(uri ? uri : "");
         // A new document starts with no listeners of its own.
         if (auto app = w->app.lock()) app->events.forget_page(w->label);
-    }, s);
-    on(s->webview, "notify::uri", +[](WebKitWebView* view, GParamSpec*, WindowState* w) {
+    });
+    on(s->webview, "notify::uri", s, [](WebKitWebView* view, GParamSpec*, WindowState* w) {
         const char* uri = webkit_web_view_get_uri(view);
         w->page.reported(uri ? uri : "");
-    }, s);
-    on(s->webview, "web-process-terminated",
-       +[](WebKitWebView*, WebKitWebProcessTerminationReason, WindowState* w) { w->page.gone(); }, s);
+    });
+    on(s->webview, "web-process-terminated", s,
+       [](WebKitWebView*, WebKitWebProcessTerminationReason, WindowState* w) { w->page.gone(); });
     // The registry's reference keeps the state alive until this runs.
-    g_signal_connect_data(
-        s->window, "destroy", G_CALLBACK(+[](GtkWidget*, WindowState* w) {
-            w->window = nullptr;
-            w->webview = nullptr;
-            w->notify({WindowEvent::Kind::Destroyed, {}, {}});
-            w->listeners.clear();
-            if (auto app = w->app.lock()) {
-                app->events.forget_page(w->label);
-                {
-                    std::lock_guard lock(app->windows_mutex);
-                    app->windows.erase(w->label);
-                }
-                // The application object ends its loop with its last window
-                // by itself; the plain loop is ended here.
-                if (!app->gtk_app && app->windows_empty()) app->quit_loop();
+    on(s->window, "destroy", s, [](GtkWidget*, WindowState* w) {
+        w->window = nullptr;
+        w->webview = nullptr;
+        w->notify({WindowEvent::Kind::Destroyed, {}, {}});
+        w->listeners.clear();
+        if (auto app = w->app.lock()) {
+            app->events.forget_page(w->label);
+            {
+                std::lock_guard lock(app->windows_mutex);
+                app->windows.erase(w->label);
             }
-        }),
-        s, nullptr, GConnectFlags(0));
+            // The application object ends its loop with its last window
+            // by itself; the plain loop is ended here.
+            if (!app->gtk_app && app->windows_empty()) app->quit_loop();
+        }
+    });
 }
 
 kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings& s) {
@@ -177,7 +174,8 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
     auto state = std::make_shared<WindowState>(s.label, app.weak_from_this());
     {
         std::lock_guard lock(app.windows_mutex);
-        if (app.windows.contains(s.label)) return kavel::fail("a window with the label `" + s.label + "` already exists");
+        if (app.windows.contains(s.label))
+            return kavel::fail("a window with the label `" + s.label + "` already exists");
         app.windows.emplace(s.label, state);
     }
 
@@ -189,8 +187,8 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
 
     ObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
-    auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager.get(),
-                                                 "settings", settings.get(), nullptr));
+    auto* webview = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager.get(), "settings", settings.get(), nullptr));
 
     auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     state->window = window;
@@ -216,9 +214,9 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
     gtk_window_set_focus_on_map(window, s.focused);
     if (app.context.default_window_icon) apply_icon(window, *app.context.default_window_icon);
     auto* kept = new WindowBuilder::Settings(s);
-    g_signal_connect_data(window, "realize", G_CALLBACK(apply_functions), kept,
-                          [](gpointer data, GClosure*) { delete static_cast<WindowBuilder::Settings*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        window, "realize", G_CALLBACK(apply_functions), kept,
+        [](gpointer data, GClosure*) { delete static_cast<WindowBuilder::Settings*>(data); }, GConnectFlags(0));
     if (s.maximized) gtk_window_maximize(window);
     if (s.drag_drop) detail::connect_drag_drop(state);
 

@@ -32,8 +32,8 @@ void centre_by(const WindowState& w, int width, int height) {
     GtkWidget* widget = GTK_WIDGET(w.window);
     GdkDisplay* display = gtk_widget_get_display(widget);
     GdkWindow* gdk_window = gtk_widget_get_window(widget);
-    GdkMonitor* monitor = gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
-                                     : gdk_display_get_primary_monitor(display);
+    GdkMonitor* monitor =
+        gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : gdk_display_get_primary_monitor(display);
     if (!monitor) monitor = gdk_display_get_monitor(display, 0);
     if (!monitor) return;
     GdkRectangle area;

@@ -100,8 +100,8 @@ inline uint32_t mask(Lanes set) {
 // masks of the text's bytes only.
 struct Block {
     Lanes bytes;
-    unsigned skip;   // lanes before the text's bytes
-    uint32_t wanted; // the text's bytes, after the skip
+    unsigned skip;    // lanes before the text's bytes
+    uint32_t wanted;  // the text's bytes, after the skip
 
     uint32_t mask(Lanes set) const { return (byte_block::mask(set) >> skip) & wanted; }
 };

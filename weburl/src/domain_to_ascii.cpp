@@ -17,10 +17,9 @@ struct UidnaClose {
 const UIDNA* uts46() {
     static const std::unique_ptr<UIDNA, UidnaClose> idna = [] {
         UErrorCode status = U_ZERO_ERROR;
-        UIDNA* p = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                       UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                       UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                                   &status);
+        UIDNA* p = uidna_openUTS46(
+            UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+            &status);
         return std::unique_ptr<UIDNA, UidnaClose>(U_SUCCESS(status) ? p : nullptr);
     }();
     return idna.get();
@@ -64,9 +63,8 @@ bool append_domain_to_ascii(std::string& out, std::string_view domain) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
         UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), int32_t(domain.size()),
-                                                ascii.data(), int32_t(ascii.size()), &info,
-                                                &status);
+        int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), int32_t(domain.size()), ascii.data(),
+                                                int32_t(ascii.size()), &info, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             ascii.resize(size_t(length));
             continue;

@@ -64,14 +64,10 @@ bool is_single_dot(std::string_view s) { return s == "." || is_dot2e(s); }
 
 bool is_double_dot(std::string_view s) {
     switch (s.size()) {
-        case 2:
-            return s == "..";
-        case 4:
-            return (s[0] == '.' && is_dot2e(s.substr(1))) || (s[3] == '.' && is_dot2e(s.substr(0, 3)));
-        case 6:
-            return is_dot2e(s.substr(0, 3)) && is_dot2e(s.substr(3));
-        default:
-            return false;
+        case 2: return s == "..";
+        case 4: return (s[0] == '.' && is_dot2e(s.substr(1))) || (s[3] == '.' && is_dot2e(s.substr(0, 3)));
+        case 6: return is_dot2e(s.substr(0, 3)) && is_dot2e(s.substr(3));
+        default: return false;
     }
 }
 

@@ -10,7 +10,7 @@ namespace weburl::detail {
 // The encode sets of the URL Standard, each a superset of the one before it
 // except fragment (which differs from query in '#' and '`').
 enum class EncodeSet : unsigned char {
-    c0_control = 1 << 0,     // opaque paths and opaque hosts
+    c0_control = 1 << 0,  // opaque paths and opaque hosts
     fragment = 1 << 1,
     query = 1 << 2,          // queries of non-special schemes
     special_query = 1 << 3,  // queries of special schemes
@@ -31,8 +31,8 @@ constexpr std::array<unsigned char, 256> make() {
         const bool query = c0 || c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
         const bool special_query = query || c == '\'';
         const bool path = query || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
-        const bool userinfo = path || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
-                              (c >= '[' && c <= '^') || c == '|';
+        const bool userinfo =
+            path || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= '^') || c == '|';
         t[size_t(c)] = static_cast<unsigned char>(
             (c0 ? bit(EncodeSet::c0_control) : 0) | (fragment ? bit(EncodeSet::fragment) : 0) |
             (query ? bit(EncodeSet::query) : 0) | (special_query ? bit(EncodeSet::special_query) : 0) |
@@ -59,9 +59,7 @@ std::string percent_decode(std::string_view text);
 
 inline bool is_ascii_alpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_ascii_hex_digit(char c) {
-    return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-}
+inline bool is_ascii_hex_digit(char c) { return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 inline int hex_value(char c) { return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c; }
 

@@ -26,8 +26,7 @@ inline Scheme classify_scheme(std::string_view name) {
         case 5:
             if (name == "https") return Scheme::https;
             break;
-        default:
-            break;
+        default: break;
     }
     return Scheme::other;
 }
@@ -37,15 +36,11 @@ inline bool is_special(Scheme s) { return s != Scheme::other; }
 inline std::optional<uint16_t> default_port(Scheme s) {
     switch (s) {
         case Scheme::http:
-        case Scheme::ws:
-            return 80;
+        case Scheme::ws: return 80;
         case Scheme::https:
-        case Scheme::wss:
-            return 443;
-        case Scheme::ftp:
-            return 21;
-        default:
-            return std::nullopt;
+        case Scheme::wss: return 443;
+        case Scheme::ftp: return 21;
+        default: return std::nullopt;
     }
 }
 

@@ -56,12 +56,9 @@ std::string Url::origin() const {
         case detail::Scheme::https:
         case detail::Scheme::ws:
         case detail::Scheme::wss:
-        case detail::Scheme::ftp:
-            return std::string(protocol()) + "//" + std::string(host());
-        case detail::Scheme::file:
-            return "null";
-        case detail::Scheme::other:
-            break;
+        case detail::Scheme::ftp: return std::string(protocol()) + "//" + std::string(host());
+        case detail::Scheme::file: return "null";
+        case detail::Scheme::other: break;
     }
     // A blob address carries the origin of the http(s) address inside it.
     if (scheme() == "blob") {

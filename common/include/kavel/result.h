@@ -88,15 +88,17 @@ using Status = Result<void, std::string>;
 #define KAVEL_RETURN_IF_ERROR(expr) KAVEL_RETURN_IF_ERROR_WITH_(KAVEL_TRY_NAME_(kavel_try_, __LINE__), expr)
 
 #define KAVEL_TRY_WITH_(tmp, decl, expr) \
-    auto tmp = (expr);                  \
-    KAVEL_PASS_ERROR_(tmp);             \
+    auto tmp = (expr);                   \
+    KAVEL_PASS_ERROR_(tmp);              \
     decl = std::move(tmp).value()
 #define KAVEL_RETURN_IF_ERROR_WITH_(tmp, expr) \
     do {                                       \
         auto tmp = (expr);                     \
         KAVEL_PASS_ERROR_(tmp);                \
     } while (false)
-#define KAVEL_PASS_ERROR_(tmp) \
-    if (!tmp) return ::kavel::Err{std::move(tmp).error()}
+#define KAVEL_PASS_ERROR_(tmp)      \
+    if (!tmp) return ::kavel::Err { \
+            std::move(tmp).error()  \
+        }
 #define KAVEL_TRY_NAME_(prefix, line) KAVEL_TRY_JOIN_(prefix, line)
 #define KAVEL_TRY_JOIN_(prefix, line) prefix##line

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <kavel/result.h>
 #include <context/permission_manifest.h>
+#include <kavel/result.h>
 
 namespace kavel::context {
 

@@ -17,7 +17,7 @@ struct SecurityConfig {
     bool freeze_prototype = false;
     bool asset_protocol = false;  // a scheme through which pages could read local files
     std::vector<std::string> asset_protocol_paths;
-    bool isolation = false;       // IPC through an isolation frame
+    bool isolation = false;  // IPC through an isolation frame
     std::map<std::string, std::string> headers;
 };
 

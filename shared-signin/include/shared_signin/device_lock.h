@@ -32,8 +32,7 @@ public:
 private:
     // Only a successful acquire makes a held guard.
     explicit DeviceLock(std::string path) : path_(std::move(path)), held_(true) {}
-    friend Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir,
-                                                             std::chrono::nanoseconds timeout);
+    friend Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir, std::chrono::nanoseconds timeout);
     friend void release_device_lock(DeviceLock& lock);
     std::string path_;
     bool held_;
@@ -47,8 +46,7 @@ inline constexpr std::chrono::milliseconds kLockPollInterval{40};
 // Creates `dir` if missing (mode 0700 afterwards) and takes "device.lock"
 // in it, polling until `timeout`; a file older than kStaleLockAge is taken
 // over at once.
-Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir,
-                                                  std::chrono::nanoseconds timeout);
+Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir, std::chrono::nanoseconds timeout);
 
 // Removes the file if the guard still holds it; never fails.
 void release_device_lock(DeviceLock& lock);

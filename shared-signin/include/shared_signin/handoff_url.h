@@ -8,8 +8,7 @@
 namespace kavel::signin {
 
 // base + "/api/sso/session?ticket=" + encoded ticket + "&next=" + encoded path.
-std::string session_url(std::string_view platform_base_url, std::string_view ticket,
-                        std::string_view next_path);
+std::string session_url(std::string_view platform_base_url, std::string_view ticket, std::string_view next_path);
 
 // Every byte but A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex).
 std::string encode_query_component(std::string_view text);

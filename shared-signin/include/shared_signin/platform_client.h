@@ -38,8 +38,7 @@ std::string request_body(const nlohmann::json::object_t& members);
 
 Result<std::string, NetError> request_ticket(HttpClient& client, std::string_view access_token);
 Result<ClientSession, NetError> redeem_client_session(HttpClient& client, std::string_view ticket);
-Result<RefreshedTokens, NetError> refresh_session(HttpClient& client,
-                                                  std::string_view refresh_token);
+Result<RefreshedTokens, NetError> refresh_session(HttpClient& client, std::string_view refresh_token);
 // Revokes the token's sessions everywhere; nobody reads the outcome.
 void send_logout(HttpClient& client, std::string_view refresh_token);
 

@@ -27,8 +27,7 @@ bool is_valid_record(const SharedRecord& record);
 
 // A valid record stamped with now_millis, or nothing when a text breaks the
 // rules. The texts are copied unchanged.
-std::optional<SharedRecord> make_shared_record(std::string_view user_id,
-                                               std::string_view refresh_token);
+std::optional<SharedRecord> make_shared_record(std::string_view user_id, std::string_view refresh_token);
 
 // Compact JSON, keys "v", "user_id", "refresh_token", "updated_at" in order.
 std::string shared_record_to_json(const SharedRecord& record);

@@ -48,7 +48,7 @@ struct MultiHandle {
 // State of one transfer, filled by curl's callbacks.
 struct Transfer {
     CURL* easy = nullptr;
-    bool read_body = true;      // a 2xx body is wanted
+    bool read_body = true;  // a 2xx body is wanted
     long status = 0;
     bool head_done = false;     // the final (non-1xx) head has arrived
     bool stop_at_head = false;  // set when the body is not read
@@ -109,10 +109,8 @@ HttpClient::HttpClient(std::string base_url, HttpClientConfig config, void* easy
 
 HttpClient::~HttpClient() { curl_easy_cleanup(as_easy(easy_)); }
 
-Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
-                                                        std::string_view json_body,
-                                                        const std::vector<HttpHeader>& headers,
-                                                        ReplyBody body) {
+Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path, std::string_view json_body,
+                                                        const std::vector<HttpHeader>& headers, ReplyBody body) {
     std::lock_guard guard(mutex_);
     CURL* easy = as_easy(easy_);
     // Reset keeps the connection cache, so a second request can reuse it.
@@ -154,7 +152,10 @@ Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
     bool timed_out = false;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.multi, &running) != CURLM_OK) { result = CURLE_SEND_ERROR; break; }
+        if (curl_multi_perform(multi.multi, &running) != CURLM_OK) {
+            result = CURLE_SEND_ERROR;
+            break;
+        }
         if (running == 0) {
             int left = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi.multi, &left))
@@ -163,9 +164,12 @@ Result<HttpReply, HttpSendFailed> HttpClient::post_json(std::string_view path,
         }
         auto deadline = (transfer.head_done ? transfer.head_at : started) + config_.request_timeout;
         auto now = Clock::now();
-        if (now >= deadline) { timed_out = true; break; }
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
-                    std::chrono::milliseconds(1);
+        if (now >= deadline) {
+            timed_out = true;
+            break;
+        }
+        auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
         curl_multi_poll(multi.multi, nullptr, 0, static_cast<int>(std::min<long long>(wait.count(), 1000)), nullptr);
     }
 

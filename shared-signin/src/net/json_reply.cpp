@@ -6,9 +6,9 @@ namespace kavel::signin {
 
 const char* net_error_word(NetError error) {
     switch (error) {
-    case NetError::refused: return "refused";
-    case NetError::unavailable: return "unavailable";
-    case NetError::bad_reply: return "bad-reply";
+        case NetError::refused: return "refused";
+        case NetError::unavailable: return "unavailable";
+        case NetError::bad_reply: return "bad-reply";
     }
     return "unavailable";
 }

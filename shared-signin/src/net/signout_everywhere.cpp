@@ -1,10 +1,10 @@
 #include <shared_signin/signout_everywhere.h>
 
-#include "make_dirs.h"
 #include <shared_signin/clock.h>
 #include <shared_signin/device_lock.h>
 #include <shared_signin/platform_client.h>
 #include <shared_signin/signout_marker.h>
+#include "make_dirs.h"
 
 namespace kavel::signin {
 

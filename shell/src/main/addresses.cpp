@@ -33,9 +33,7 @@ const std::optional<weburl::Url>& builtin_panel_url() {
     return url;
 }
 
-const std::string& start_address() {
-    return start_address_storage();
-}
+const std::string& start_address() { return start_address_storage(); }
 
 void choose_start_address(const char* first_argument) {
     if (first_argument && acceptable_start(first_argument))
@@ -58,9 +56,7 @@ bool is_on_host(const weburl::Url& address, std::string_view host) {
     return !host.empty() && text && *text == host;
 }
 
-bool is_on_panel_host(const weburl::Url& address) {
-    return is_on_host(address, panel_host());
-}
+bool is_on_panel_host(const weburl::Url& address) { return is_on_host(address, panel_host()); }
 
 bool is_https_on_panel_host(const weburl::Url& address) {
     return address.scheme() == "https" && is_on_panel_host(address);

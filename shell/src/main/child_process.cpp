@@ -35,8 +35,7 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-kavel::Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& args,
-                           ChildStreams streams) {
+kavel::Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& args, ChildStreams streams) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -65,8 +64,7 @@ kavel::Result<int> run_and_wait(const std::string& program, const std::vector<st
     return wait_for(pid);
 }
 
-kavel::Status start_detached(const std::string& program, const std::vector<std::string>& args,
-                             ChildStreams streams) {
+kavel::Status start_detached(const std::string& program, const std::vector<std::string>& args, ChildStreams streams) {
     KAVEL_TRY(pid_t pid, spawn(program, args, streams));
     try {
         std::thread([pid] { wait_for(pid); }).detach();

@@ -41,9 +41,7 @@ constexpr bool splits_granted_names(std::span<const OwnCommand> commands,
     auto has = [](std::span<const std::string_view> names, std::string_view name) {
         return std::ranges::find(names, name) != names.end();
     };
-    auto bodies = [&](std::string_view name) {
-        return std::ranges::count(commands, name, &OwnCommand::name);
-    };
+    auto bodies = [&](std::string_view name) { return std::ranges::count(commands, name, &OwnCommand::name); };
     for (const OwnCommand& command : commands)
         if (!has(granted, command.name) || has(without_body, command.name) || bodies(command.name) != 1) return false;
     for (std::string_view name : without_body)

@@ -13,17 +13,15 @@ namespace {
 bool needs_escape(UChar32 c) {
     if (c == U' ') return false;
     switch (u_charType(c)) {
-    case U_CONTROL_CHAR:
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_FORMAT_CHAR:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_SURROGATE:
-        return true;
-    default:
-        return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+        case U_CONTROL_CHAR:
+        case U_SPACE_SEPARATOR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_FORMAT_CHAR:
+        case U_PRIVATE_USE_CHAR:
+        case U_UNASSIGNED:
+        case U_SURROGATE: return true;
+        default: return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
     }
 }
 
@@ -47,19 +45,19 @@ std::string quote_js_string(std::string_view text) {
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
         switch (c) {
-        case '"': out += "\\\""; continue;
-        case '\\': out += "\\\\"; continue;
-        case '\t': out += "\\t"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\n': out += "\\n"; continue;
-        case 0:
-            // "\0" before a digit would read as an octal escape.
-            if (i < length && bytes[i] >= '0' && bytes[i] <= '9')
-                out += "\\u{0}";
-            else
-                out += "\\0";
-            continue;
-        default: break;
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\t': out += "\\t"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\n': out += "\\n"; continue;
+            case 0:
+                // "\0" before a digit would read as an octal escape.
+                if (i < length && bytes[i] >= '0' && bytes[i] <= '9')
+                    out += "\\u{0}";
+                else
+                    out += "\\0";
+                continue;
+            default: break;
         }
         if (c < 0) {
             // A byte sequence that is not UTF-8 has no code point of its own;

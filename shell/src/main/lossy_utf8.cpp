@@ -16,7 +16,8 @@ std::size_t sequence_at(std::string_view s, std::size_t at, bool& valid) {
     if (lead < 0x80) return 1;
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         if (lead == 0xE0) low = 0xA0;
@@ -47,8 +48,10 @@ std::string lossy_utf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         bool valid = false;
         std::size_t length = sequence_at(bytes, at, valid);
-        if (valid) text.append(bytes.substr(at, length));
-        else text.append(kReplacement);
+        if (valid)
+            text.append(bytes.substr(at, length));
+        else
+            text.append(kReplacement);
         at += length;
     }
     return text;

@@ -44,8 +44,7 @@ void prepare_process() {
 }
 
 void set_env_flag_one(const char* name) {
-    if (setenv(name, "1", 1) != 0)
-        fatal(std::string("unable to set ") + name + "=1: " + kavel::os_error_text(errno));
+    if (setenv(name, "1", 1) != 0) fatal(std::string("unable to set ") + name + "=1: " + kavel::os_error_text(errno));
 }
 
 // Switched off unless the user has chosen otherwise; WebKit reads them when
@@ -95,10 +94,9 @@ kavel::context::AppContext build_app_context_on_large_stack(kavel::context::Embe
 
     veneer::Builder builder;
     builder.invoke_handler(kavel::shell::invoke_own_command);
-    builder.setup([capture = kavel::shell::SetupCapture{std::move(title), kavel::shell::start_address()}](
-                      veneer::AppHandle& app) mutable {
-        return kavel::shell::setup_main_window(app, std::move(capture));
-    });
+    builder.setup(
+        [capture = kavel::shell::SetupCapture{std::move(title), kavel::shell::start_address()}](
+            veneer::AppHandle& app) mutable { return kavel::shell::setup_main_window(app, std::move(capture)); });
 
     auto context = build_app_context_on_large_stack(kavel::context::embedded_assets());
     auto app = builder.build(std::move(context.framework));

@@ -26,9 +26,7 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
     return TRUE;
 }
 
-void drop_permission_request_closure(gpointer data, GClosure*) {
-    delete static_cast<PermissionPolicy*>(data);
-}
+void drop_permission_request_closure(gpointer data, GClosure*) { delete static_cast<PermissionPolicy*>(data); }
 
 }  // namespace
 

@@ -41,8 +41,7 @@ veneer::Answer open_window(const veneer::Invoke& call, const veneer::AppHandle& 
     builder.title(default_window_title(title))
         .inner_size(bounded_size(width, height, kOpenWindowBounds))
         .focused(true)
-        .initialization_script(
-            secondary_window_script(panel->href(), kavel::page_script::desktop_init_script()), true);
+        .initialization_script(secondary_window_script(panel->href(), kavel::page_script::desktop_init_script()), true);
     KAVEL_TRY(veneer::Window window, builder.build(app));
     (void)window.focus();
     return veneer::Json(nullptr);

@@ -30,8 +30,7 @@ char32_t decode_at(std::string_view text, std::size_t at, std::size_t& length) {
 // The Unicode White_Space property.
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 }  // namespace
@@ -84,9 +83,7 @@ std::string speech_rate_argument(std::optional<double> rate) {
     return std::to_string(n);
 }
 
-std::string speech_language(std::string_view lang) {
-    return std::string(lang.substr(0, lang.find_first_of("-_")));
-}
+std::string speech_language(std::string_view lang) { return std::string(lang.substr(0, lang.find_first_of("-_"))); }
 
 std::vector<std::string> speech_arguments(std::string_view cut_text, const std::optional<std::string>& lang,
                                           std::optional<double> rate) {

@@ -15,9 +15,7 @@ namespace {
 const std::string kSpeechClient = "spd-say";
 
 // Asks the client to drop what it is saying; how that goes does not matter.
-void cancel_speech(const std::string& client) {
-    (void)run_and_wait(client, {"-C"}, ChildStreams{.quiet = false});
-}
+void cancel_speech(const std::string& client) { (void)run_and_wait(client, {"-C"}, ChildStreams{.quiet = false}); }
 
 }  // namespace
 

@@ -34,9 +34,7 @@ kavel::Status start_installer(const std::string& installer, InstallerKind kind) 
         case InstallerKind::Windows:
             started = start_detached(installer, {"/S", "/UPDATE", "/R"}, ChildStreams{.quiet = true});
             break;
-        case InstallerKind::AppImage:
-            started = start_detached(installer, {}, ChildStreams{.quiet = true});
-            break;
+        case InstallerKind::AppImage: started = start_detached(installer, {}, ChildStreams{.quiet = true}); break;
         case InstallerKind::Other:
             started = start_detached("xdg-open", {installer}, ChildStreams{.quiet = true});
             break;
@@ -57,9 +55,9 @@ std::filesystem::path update_folder() {
 
 kavel::Status emit_update_progress(const veneer::AppHandle& app, const UpdateProgress& progress) {
     // Pages get the members in this order.
-    app.emit("kavel://update-progress", veneer::OrderedJson{{"received", progress.received},
-                                                            {"total", progress.total},
-                                                            {"percent", progress.percent}});
+    app.emit(
+        "kavel://update-progress",
+        veneer::OrderedJson{{"received", progress.received}, {"total", progress.total}, {"percent", progress.percent}});
     return {};
 }
 

@@ -28,21 +28,13 @@ void size_and_centre(const veneer::Window& window, veneer::Size size, const vene
 
 void apply(const veneer::Window& window, WindowOp op, veneer::Size size, const veneer::Responder& responder) {
     switch (op) {
-        case WindowOp::Size:
-            return size_and_centre(window, size, responder);
-        case WindowOp::Close:
-            return answer(responder, window.close());
-        case WindowOp::Front:
-            (void)window.show();
-            return answer(responder, window.focus());
-        case WindowOp::Framed:
-            return answer(responder, window.set_decorations(true));
-        case WindowOp::Frameless:
-            return answer(responder, window.set_decorations(false));
-        case WindowOp::Maximize:
-            return answer(responder, window.maximize());
-        case WindowOp::Fullscreen:
-            return answer(responder, window.set_fullscreen(true));
+        case WindowOp::Size: return size_and_centre(window, size, responder);
+        case WindowOp::Close: return answer(responder, window.close());
+        case WindowOp::Front: (void)window.show(); return answer(responder, window.focus());
+        case WindowOp::Framed: return answer(responder, window.set_decorations(true));
+        case WindowOp::Frameless: return answer(responder, window.set_decorations(false));
+        case WindowOp::Maximize: return answer(responder, window.maximize());
+        case WindowOp::Fullscreen: return answer(responder, window.set_fullscreen(true));
     }
 }
 

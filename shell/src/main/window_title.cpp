@@ -16,9 +16,7 @@ std::optional<std::string_view> usable(const std::optional<std::string>& value) 
 }
 
 // "C", "POSIX" and "C.<codeset>" switch translation off.
-bool untranslated(std::string_view locale) {
-    return locale == "C" || locale == "POSIX" || locale.starts_with("C.");
-}
+bool untranslated(std::string_view locale) { return locale == "C" || locale == "POSIX" || locale.starts_with("C."); }
 
 // The first entry of the language list that is not blank.
 std::optional<std::string_view> first_language(std::string_view list) {
@@ -45,8 +43,6 @@ std::string window_title_for_locale(const LocaleVariables& variables) {
     return std::string(kavel::signin::is_persian_locale(tested) ? kPersianTitle : kEnglishTitle);
 }
 
-std::string window_title_for_locale() {
-    return window_title_for_locale(read_locale_variables());
-}
+std::string window_title_for_locale() { return window_title_for_locale(read_locale_variables()); }
 
 }  // namespace kavel::shell

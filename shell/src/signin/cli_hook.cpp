@@ -22,10 +22,10 @@ CliMode select_cli_mode(int argc, const char* const* argv) {
 
 void run_signin_cli_if_requested(int argc, char** argv) {
     switch (select_cli_mode(argc, argv)) {
-    case CliMode::none: return;
-    // The modes ignore the shared sign-in switch; their line is flushed.
-    case CliMode::state: std::exit(signin::signin_state_mode(build_signin_settings()));
-    case CliMode::signout: std::exit(signin::signout_mode(build_signin_settings()));
+        case CliMode::none: return;
+        // The modes ignore the shared sign-in switch; their line is flushed.
+        case CliMode::state: std::exit(signin::signin_state_mode(build_signin_settings()));
+        case CliMode::signout: std::exit(signin::signout_mode(build_signin_settings()));
     }
 }
 

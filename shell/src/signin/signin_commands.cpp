@@ -84,8 +84,7 @@ Task<void> kavel_signin_forget_here(Invoke call, veneer::AppHandle app) {
         // Seen before our own watch can act on it: this command clears itself.
         last_seen_signout.exchange(signin::read_signed_out_at(signin::signin_dir()));
         signin_log("forget: this app clears its cookies now");
-        if (auto address = weburl::parse(builtin_panel_address()))
-            (void)clear_and_load(call.window, *address);
+        if (auto address = weburl::parse(builtin_panel_address())) (void)clear_and_load(call.window, *address);
     }
     answer(call.responder, forgotten);
 }

@@ -38,8 +38,8 @@ void watch_signout_loop(veneer::Window main_window, std::string start_address) {
 
 std::function<void(const veneer::WindowEvent&)> signout_focus_listener(veneer::Window main_window,
                                                                        std::string start_address) {
-    return [main_window = std::move(main_window), start_address = std::move(start_address)](
-               const veneer::WindowEvent& event) {
+    return [main_window = std::move(main_window),
+            start_address = std::move(start_address)](const veneer::WindowEvent& event) {
         if (event.kind == veneer::WindowEvent::Kind::FocusGained)
             (void)check_signed_out_elsewhere(main_window, start_address);
     };

@@ -52,11 +52,11 @@ kavel::Result<std::string, OwnSigninReason> hand_off(const signin::SigninContext
 
 const char* own_signin_reason_word(OwnSigninReason reason) {
     switch (reason) {
-    case OwnSigninReason::no_record: return "no-record";
-    case OwnSigninReason::refused: return "refused";
-    case OwnSigninReason::offline: return "offline";
-    case OwnSigninReason::busy: return "busy";
-    case OwnSigninReason::no_vault: return "no-vault";
+        case OwnSigninReason::no_record: return "no-record";
+        case OwnSigninReason::refused: return "refused";
+        case OwnSigninReason::offline: return "offline";
+        case OwnSigninReason::busy: return "busy";
+        case OwnSigninReason::no_vault: return "no-vault";
     }
     return "no-record";
 }

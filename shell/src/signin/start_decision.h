@@ -15,7 +15,7 @@ enum class OwnSigninReason { no_record, refused, offline, busy, no_vault };
 const char* own_signin_reason_word(OwnSigninReason reason);
 
 struct StartDecision {
-    std::string load_address;                // the hand-off address, or start_address
+    std::string load_address;                 // the hand-off address, or start_address
     std::optional<OwnSigninReason> fallback;  // set when load_address is start_address
 };
 

@@ -33,31 +33,23 @@ using veneer::Json;
 const char* const kWindowPatterns[] = {"main", "kavel-battle-*", "private-*"};
 const char* const kRemotePatterns[] = {"https://app.kavel.localhost", "https://cdn.kavel.localhost",
                                        "https://*.kavel.localhost"};
-const char* const kCommands[] = {"echo",         "echo_later",     "fail",
-                                 "emit_native",  "window_op",      "window_state",
-                                 "open_window",  "exit",           "bytes_length",
-                                 "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
-                                 "plugin:event|emit_to", "plugin:tray|new", "plugin:event|nothing",
-                                 "tts_available", "tts_speak", "tts_stop",
-                                 // The core plugins' commands that test_plugins.py calls.
-                                 "plugin:app|name", "plugin:app|version", "plugin:app|identifier",
-                                 "plugin:app|veneer_version", "plugin:app|supports_multiple_windows",
-                                 "plugin:app|register_listener", "plugin:window|title",
-                                 "plugin:window|inner_size", "plugin:window|is_maximized",
-                                 "plugin:window|internal_toggle_maximize", "plugin:window|scene_identifier",
-                                 "plugin:window|get_all_windows", "plugin:window|available_monitors",
-                                 "plugin:webview|webview_position", "plugin:webview|webview_size",
-                                 "plugin:webview|internal_toggle_devtools", "plugin:path|join",
-                                 "plugin:path|normalize", "plugin:path|basename", "plugin:path|dirname",
-                                 "plugin:path|extname", "plugin:path|is_absolute", "plugin:path|resolve",
-                                 "plugin:path|resolve_directory", "plugin:image|new", "plugin:image|from_bytes",
-                                 "plugin:image|from_path", "plugin:image|size", "plugin:image|rgba",
-                                 "plugin:resources|close", "plugin:menu|new", "plugin:menu|append",
-                                 "plugin:menu|insert", "plugin:menu|items", "plugin:menu|get",
-                                 "plugin:menu|remove_at", "plugin:menu|text", "plugin:menu|set_text",
-                                 "plugin:menu|is_checked", "plugin:menu|set_checked",
-                                 "plugin:menu|set_accelerator", "plugin:menu|set_as_window_menu",
-                                 "plugin:menu|create_default", "plugin:menu|popup"};
+const char* const kCommands[] = {
+    "echo", "echo_later", "fail", "emit_native", "window_op", "window_state", "open_window", "exit", "bytes_length",
+    "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:event|emit_to", "plugin:tray|new",
+    "plugin:event|nothing", "tts_available", "tts_speak", "tts_stop",
+    // The core plugins' commands that test_plugins.py calls.
+    "plugin:app|name", "plugin:app|version", "plugin:app|identifier", "plugin:app|veneer_version",
+    "plugin:app|supports_multiple_windows", "plugin:app|register_listener", "plugin:window|title",
+    "plugin:window|inner_size", "plugin:window|is_maximized", "plugin:window|internal_toggle_maximize",
+    "plugin:window|scene_identifier", "plugin:window|get_all_windows", "plugin:window|available_monitors",
+    "plugin:webview|webview_position", "plugin:webview|webview_size", "plugin:webview|internal_toggle_devtools",
+    "plugin:path|join", "plugin:path|normalize", "plugin:path|basename", "plugin:path|dirname", "plugin:path|extname",
+    "plugin:path|is_absolute", "plugin:path|resolve", "plugin:path|resolve_directory", "plugin:image|new",
+    "plugin:image|from_bytes", "plugin:image|from_path", "plugin:image|size", "plugin:image|rgba",
+    "plugin:resources|close", "plugin:menu|new", "plugin:menu|append", "plugin:menu|insert", "plugin:menu|items",
+    "plugin:menu|get", "plugin:menu|remove_at", "plugin:menu|text", "plugin:menu|set_text", "plugin:menu|is_checked",
+    "plugin:menu|set_checked", "plugin:menu|set_accelerator", "plugin:menu|set_as_window_menu",
+    "plugin:menu|create_default", "plugin:menu|popup"};
 
 std::vector<veneer::CommandGrant> grants() {
     std::vector<std::string> windows(std::begin(kWindowPatterns), std::end(kWindowPatterns));
@@ -258,8 +250,9 @@ int main(int argc, char** argv) {
     if (!app_page) {
         auto parsed = weburl::parse(url);
         if (!parsed) {
-            std::fprintf(stderr, "usage: veneer_testapp [--label LABEL] [--app-page] [--page-script] "
-                                 "[--load-on-signal ADDRESS] URL\n");
+            std::fprintf(stderr,
+                         "usage: veneer_testapp [--label LABEL] [--app-page] [--page-script] "
+                         "[--load-on-signal ADDRESS] URL\n");
             return 2;
         }
         page = veneer::ExternalPage{*parsed};
@@ -276,11 +269,14 @@ int main(int argc, char** argv) {
         KAVEL_TRY(veneer::Window built, window.build(app));
         if (load_on_signal) {
             // Kept for the life of the process, like the signal source.
-            g_unix_signal_add(SIGUSR2, +[](gpointer data) -> gboolean {
-                auto* load = static_cast<std::pair<veneer::Window, weburl::Url>*>(data);
-                (void)load->first.navigate(load->second);
-                return G_SOURCE_CONTINUE;
-            }, new std::pair<veneer::Window, weburl::Url>(built, *load_on_signal));
+            g_unix_signal_add(
+                SIGUSR2,
+                +[](gpointer data) -> gboolean {
+                    auto* load = static_cast<std::pair<veneer::Window, weburl::Url>*>(data);
+                    (void)load->first.navigate(load->second);
+                    return G_SOURCE_CONTINUE;
+                },
+                new std::pair<veneer::Window, weburl::Url>(built, *load_on_signal));
         }
         // Native listener: pages can reach native code through plugin:event|emit.
         app.listen("to-native", [app](const Json& payload) { app.emit("from-native", payload); });

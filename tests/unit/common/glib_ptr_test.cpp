@@ -37,9 +37,7 @@ TEST(GlibOwners, EachReferenceIsReleasedOnceWithItsOwner) {
     EXPECT_FALSE(watched.alive());
 
     Watched a, b;
-    {
-        ObjectListPtr list(g_list_prepend(g_list_prepend(nullptr, a.get()), b.get()));
-    }
+    { ObjectListPtr list(g_list_prepend(g_list_prepend(nullptr, a.get()), b.get())); }
     EXPECT_FALSE(a.alive());
     EXPECT_FALSE(b.alive());
 }

@@ -95,4 +95,3 @@ TEST(AccessCheck, AdmitsOnlyGrantedCommandsFromAdmittedWindowsAndPages) {
 }
 
 }  // namespace
-

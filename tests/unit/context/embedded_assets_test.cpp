@@ -6,9 +6,9 @@
 
 namespace {
 
+using kavel::context::embedded_assets;
 using kavel::context::EmbeddedAsset;
 using kavel::context::EmbeddedAssets;
-using kavel::context::embedded_assets;
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -24,7 +24,8 @@ TEST(EmbeddedAssets, PlaceholderPageDecompressesToAnEmptyBody) {
     EXPECT_LT(assets.entries()[0].stored.size(), html.size());
     EXPECT_TRUE(html.starts_with("<!doctype html>\n<!--\n")) << html;
     EXPECT_TRUE(html.ends_with("-->\n<html><body></body></html>\n")) << html;
-    for (const char* absent : {"<head", "<title", "<script", "\r"}) EXPECT_EQ(html.find(absent), std::string::npos) << absent;
+    for (const char* absent : {"<head", "<title", "<script", "\r"})
+        EXPECT_EQ(html.find(absent), std::string::npos) << absent;
 }
 
 TEST(EmbeddedAssets, OnlyTheExactPathYieldsThePage) {

@@ -19,9 +19,9 @@ const ManifestMap& manifests() {
 TEST(Manifests, TheOwnAndTheTenCoreManifestsInByteOrder) {
     std::vector<std::string> names;
     for (const auto& entry : manifests()) names.push_back(entry.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"__app-acl__", "core", "core:app", "core:event", "core:image",
-                                               "core:menu", "core:path", "core:resources", "core:tray",
-                                               "core:webview", "core:window"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"__app-acl__", "core", "core:app", "core:event", "core:image", "core:menu",
+                                        "core:path", "core:resources", "core:tray", "core:webview", "core:window"}));
 }
 
 TEST(Manifests, OwnManifestHasOnePermissionPerCommandAndNoSets) {
@@ -30,7 +30,8 @@ TEST(Manifests, OwnManifestHasOnePermissionPerCommandAndNoSets) {
     EXPECT_TRUE(own.permission_sets.empty());
     ASSERT_EQ(own.permissions.size(), 40u);
     auto it = own.permissions.begin();
-    for (std::size_t i = 0; i < 40; ++i, ++it) EXPECT_EQ(it->first.starts_with(i < 20 ? "allow-" : "deny-"), true) << it->first;
+    for (std::size_t i = 0; i < 40; ++i, ++it)
+        EXPECT_EQ(it->first.starts_with(i < 20 ? "allow-" : "deny-"), true) << it->first;
 
     const CommandPermission& here = own.permissions.at("allow-kavel-signin-forget-here");
     EXPECT_EQ(here.allowed_commands, std::vector<std::string>{"kavel_signin_forget_here"});
@@ -64,7 +65,8 @@ TEST(Manifests, CorePluginsKnowAndOpenTheirCommands) {
             const auto& other = id.starts_with("allow-") ? permission.denied_commands : permission.allowed_commands;
             ASSERT_EQ(commands.size(), 1u) << id;
             EXPECT_TRUE(other.empty()) << id;
-            EXPECT_EQ(id, id.starts_with("allow-") ? allow_permission_id(commands[0]) : deny_permission_id(commands[0]));
+            EXPECT_EQ(id,
+                      id.starts_with("allow-") ? allow_permission_id(commands[0]) : deny_permission_id(commands[0]));
         }
         for (const std::string& member : manifest.default_set->permissions)
             EXPECT_TRUE(member.starts_with("allow-") && manifest.permissions.contains(member)) << member;
@@ -106,8 +108,10 @@ TEST(Manifests, CoreDefaultSplitsIntoCarriedOutTrayAndMissingCommands) {
     EXPECT_EQ(carried_out, 75u);
     EXPECT_EQ(tray, 12u);
     EXPECT_EQ(missing, 5u);
-    for (const char* closed : {"plugin:webview|set_webview_zoom", "plugin:window|start_dragging", "plugin:app|app_show"})
-        EXPECT_EQ(std::find(commands.allowed.begin(), commands.allowed.end(), closed), commands.allowed.end()) << closed;
+    for (const char* closed :
+         {"plugin:webview|set_webview_zoom", "plugin:window|start_dragging", "plugin:app|app_show"})
+        EXPECT_EQ(std::find(commands.allowed.begin(), commands.allowed.end(), closed), commands.allowed.end())
+            << closed;
 }
 
 TEST(Manifests, ReferenceToNothingDoesNotResolve) {

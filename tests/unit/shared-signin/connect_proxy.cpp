@@ -109,8 +109,7 @@ ConnectProxy::ConnectProxy(ProxyMode mode) : mode_(mode) {
     listener_ = loopback_socket();
     sockaddr_in address = loopback_address(0);
     socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 ||
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(listener_);
         throw std::runtime_error("proxy: cannot listen on loopback");
@@ -151,8 +150,7 @@ void ConnectProxy::serve(int client_fd) {
     // "CONNECT host:port HTTP/1.1"
     auto first = head.find(' ');
     auto second = head.find(' ', first + 1);
-    if (first == std::string::npos || second == std::string::npos || head.compare(0, first, "CONNECT") != 0)
-        return;
+    if (first == std::string::npos || second == std::string::npos || head.compare(0, first, "CONNECT") != 0) return;
     std::string target = head.substr(first + 1, second - first - 1);
     {
         std::lock_guard guard(mutex_);
@@ -160,27 +158,28 @@ void ConnectProxy::serve(int client_fd) {
     }
 
     switch (mode_) {
-    case ProxyMode::forbidden:
-        (void)send_all(client.fd, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
-        return;
-    case ProxyMode::wants_credentials:
-        (void)send_all(client.fd, "HTTP/1.1 407 Proxy Authentication Required\r\n"
-                                  "Proxy-Authenticate: Basic realm=\"kavel-test\"\r\nContent-Length: 0\r\n\r\n");
-        return;
-    case ProxyMode::silent_tunnel:
-        if (send_all(client.fd, "HTTP/1.1 200 Connection established\r\n\r\n")) hold(client.fd, stop_);
-        return;
-    case ProxyMode::tunnel: {
-        UniqueFd upstream(loopback_socket());
-        sockaddr_in address = loopback_address(target_port(target));
-        if (::connect(upstream.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            (void)send_all(client.fd, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+        case ProxyMode::forbidden:
+            (void)send_all(client.fd, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+            return;
+        case ProxyMode::wants_credentials:
+            (void)send_all(client.fd,
+                           "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                           "Proxy-Authenticate: Basic realm=\"kavel-test\"\r\nContent-Length: 0\r\n\r\n");
+            return;
+        case ProxyMode::silent_tunnel:
+            if (send_all(client.fd, "HTTP/1.1 200 Connection established\r\n\r\n")) hold(client.fd, stop_);
+            return;
+        case ProxyMode::tunnel: {
+            UniqueFd upstream(loopback_socket());
+            sockaddr_in address = loopback_address(target_port(target));
+            if (::connect(upstream.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                (void)send_all(client.fd, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+                return;
+            }
+            if (send_all(client.fd, "HTTP/1.1 200 Connection established\r\n\r\n"))
+                relay(client.fd, upstream.fd, stop_);
             return;
         }
-        if (send_all(client.fd, "HTTP/1.1 200 Connection established\r\n\r\n"))
-            relay(client.fd, upstream.fd, stop_);
-        return;
-    }
     }
 }
 
@@ -195,8 +194,10 @@ ProxyEnvironment::ProxyEnvironment(const std::string& proxy_url) {
 
 ProxyEnvironment::~ProxyEnvironment() {
     for (const Saved& saved : saved_) {
-        if (saved.value) ::setenv(saved.name.c_str(), saved.value->c_str(), 1);
-        else ::unsetenv(saved.name.c_str());
+        if (saved.value)
+            ::setenv(saved.name.c_str(), saved.value->c_str(), 1);
+        else
+            ::unsetenv(saved.name.c_str());
     }
 }
 

@@ -14,7 +14,7 @@ namespace kavel::signin::test {
 
 // How the proxy answers every CONNECT.
 enum class ProxyMode {
-    forbidden,         // 403
+    forbidden,          // 403
     wants_credentials,  // 407 with a Basic challenge
     silent_tunnel,      // 200, then not one byte more
     tunnel,             // 200, then the bytes both ways to the target on loopback

@@ -29,9 +29,7 @@ SigninContext test_context() {
     return context;
 }
 
-std::string valid_json(const char* user = "u_42") {
-    return shared_record_to_json(*make_shared_record(user, kToken));
-}
+std::string valid_json(const char* user = "u_42") { return shared_record_to_json(*make_shared_record(user, kToken)); }
 
 // Every item carrying the three lookup attributes, with all its attributes.
 struct StoredItem {
@@ -44,8 +42,8 @@ std::vector<StoredItem> stored_items(const CredentialNames& names) {
     g_hash_table_insert(query, (gpointer) "username", (gpointer)names.username.c_str());
     g_hash_table_insert(query, (gpointer) "target", (gpointer) "default");
     GList* found = secret_service_search_sync(
-        nullptr, nullptr, query,
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr, nullptr);
+        nullptr, nullptr, query, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+        nullptr, nullptr);
     g_hash_table_unref(query);
     std::vector<StoredItem> out;
     for (GList* l = found; l; l = l->next) {
@@ -114,11 +112,10 @@ TEST_F(KeyringStore, StoreReadReplaceDelete) {
     auto items = stored_items(context.names);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].label, credential_label(context.names));
-    EXPECT_EQ(items[0].attributes, (std::map<std::string, std::string>{
-                                       {"service", "localhost.kavel.desktop.signin"},
-                                       {"username", "shared"},
-                                       {"target", "default"},
-                                       {"application", "kavel-shared-signin"}}));
+    EXPECT_EQ(items[0].attributes, (std::map<std::string, std::string>{{"service", "localhost.kavel.desktop.signin"},
+                                                                       {"username", "shared"},
+                                                                       {"target", "default"},
+                                                                       {"application", "kavel-shared-signin"}}));
 
     ASSERT_TRUE(store_shared_record(context, valid_json("second")).ok());
     items = stored_items(context.names);

@@ -75,7 +75,7 @@ TEST(DeviceLock, DirectoryModeBecomes0700) {
     std::string dir = tmp / "sign";
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
     ASSERT_TRUE(acquire_device_lock(dir, 0ns).ok());
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 }

@@ -11,7 +11,8 @@ TEST(HandoffUrl, SafeNextPath) {
         const char* next;
     };
     const Case cases[] = {
-        {"https://app.kavel.io/app/ventaro-lisk?standalone=1&sv=1.0.0.13", "/app/ventaro-lisk?standalone=1&sv=1.0.0.13"},
+        {"https://app.kavel.io/app/ventaro-lisk?standalone=1&sv=1.0.0.13",
+         "/app/ventaro-lisk?standalone=1&sv=1.0.0.13"},
         {"https://app.kavel.io/a?b=1#c", "/a?b=1#c"},
         {"https://app.kavel.io", "/"},
         {"https://app.kavel.io?b=1", "/?b=1"},

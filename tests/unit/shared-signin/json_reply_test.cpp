@@ -27,8 +27,10 @@ TEST(JsonReply, TheWholeBodyIsOneJsonValue) {
         reply.body_complete = true;
         auto value = read_json_response(std::move(reply));
         ASSERT_EQ(value.ok(), !c.error) << c.name;
-        if (c.error) EXPECT_EQ(value.error(), *c.error) << c.name;
-        else EXPECT_EQ((*value)["ticket"], "0123456789abcdef") << c.name;
+        if (c.error)
+            EXPECT_EQ(value.error(), *c.error) << c.name;
+        else
+            EXPECT_EQ((*value)["ticket"], "0123456789abcdef") << c.name;
     }
 }
 

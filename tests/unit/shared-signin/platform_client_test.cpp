@@ -44,7 +44,7 @@ void expect_common_headers(const json& request) {
 // A reply the platform is told to give instead of its own.
 struct FaultCase {
     const char* name;
-    json fault;  // path added by the test
+    json fault;                     // path added by the test
     std::optional<NetError> error;  // nullopt: success
 };
 
@@ -83,8 +83,10 @@ TEST_F(PlatformRequests, TicketReplies) {
         platform_fault(fault);
         auto ticket = request_ticket(*client, kAccess);
         ASSERT_EQ(ticket.ok(), !c.error.has_value()) << c.name;
-        if (c.error) EXPECT_EQ(ticket.error(), *c.error) << c.name;
-        else EXPECT_EQ(*ticket, "0123456789abcdef") << c.name;
+        if (c.error)
+            EXPECT_EQ(ticket.error(), *c.error) << c.name;
+        else
+            EXPECT_EQ(*ticket, "0123456789abcdef") << c.name;
     }
 }
 
@@ -129,10 +131,12 @@ TEST_F(PlatformRequests, ClientSessionReplies) {
         {"user id a number", answer(200, R"({"user":{"id":7},"token":"t","refreshToken":"r"})"), NetError::bad_reply},
         {"user not an object", answer(200, R"({"user":"u","token":"t","refreshToken":"r"})"), NetError::bad_reply},
         {"token missing", answer(200, R"({"user":{"id":"u"},"refreshToken":"r"})"), NetError::bad_reply},
-        {"refreshToken null", answer(200, R"({"user":{"id":"u"},"token":"t","refreshToken":null})"), NetError::bad_reply},
+        {"refreshToken null", answer(200, R"({"user":{"id":"u"},"token":"t","refreshToken":null})"),
+         NetError::bad_reply},
         {"500", answer(500, "{}"), NetError::unavailable},
         {"403", answer(403, "{}"), NetError::refused},
-        {"empty refreshToken accepted", answer(200, R"({"user":{"id":"u"},"token":"t","refreshToken":""})"), std::nullopt},
+        {"empty refreshToken accepted", answer(200, R"({"user":{"id":"u"},"token":"t","refreshToken":""})"),
+         std::nullopt},
     };
     for (const FaultCase& c : cases) {
         json fault = c.fault;
@@ -140,8 +144,10 @@ TEST_F(PlatformRequests, ClientSessionReplies) {
         platform_fault(fault);
         auto session = redeem_client_session(*client, "0123456789abcdef");
         ASSERT_EQ(session.ok(), !c.error.has_value()) << c.name;
-        if (c.error) EXPECT_EQ(session.error(), *c.error) << c.name;
-        else EXPECT_EQ(session->user_id, "u") << c.name;
+        if (c.error)
+            EXPECT_EQ(session.error(), *c.error) << c.name;
+        else
+            EXPECT_EQ(session->user_id, "u") << c.name;
     }
 }
 

@@ -36,8 +36,8 @@ nlohmann::json platform_control(const std::string& method, const std::string& pa
     curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
     if (rc != CURLE_OK || status != 200)
-        throw std::runtime_error("sample platform " + path_and_query + ": " + curl_easy_strerror(rc) +
-                                 " status " + std::to_string(status) + " " + answer);
+        throw std::runtime_error("sample platform " + path_and_query + ": " + curl_easy_strerror(rc) + " status " +
+                                 std::to_string(status) + " " + answer);
     return nlohmann::json::parse(answer);
 }
 

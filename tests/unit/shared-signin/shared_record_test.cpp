@@ -104,7 +104,8 @@ TEST(SharedRecord, FieldRules) {
 TEST(SharedRecord, BadTokenChar) {
     EXPECT_FALSE(has_bad_token_char(""));
     EXPECT_FALSE(has_bad_token_char("azAZ09+-./=_~"));
-    for (const std::string& bad : std::vector<std::string>{" ", "%", "\n", "\t", "*", "\"", "\\", ",", "\xC3\xA9", std::string(1, '\0')})
+    for (const std::string& bad :
+         std::vector<std::string>{" ", "%", "\n", "\t", "*", "\"", "\\", ",", "\xC3\xA9", std::string(1, '\0')})
         EXPECT_TRUE(has_bad_token_char("abc" + bad)) << bad;
 }
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sample_platform.h"
 #include <shared_signin/clock.h>
 #include <shared_signin/device_lock.h>
 #include <shared_signin/signout_marker.h>
+#include "sample_platform.h"
 #include "temp_dir.h"
 #include "test_settings.h"
 
@@ -96,7 +96,8 @@ TEST_F(KeyringSignOut, LogoutFailureDoesNotStopTheSignOut) {
         json fault;
     };
     const Case cases[] = {
-        {"platform answers 500", test::kTestHosts.platform_base_url,
+        {"platform answers 500",
+         test::kTestHosts.platform_base_url,
          {{"path", "/api/auth/logout"}, {"status", 500}, {"times", 1}}},
         {"platform unreachable", "https://127.0.0.1:1", nullptr},
     };

@@ -34,7 +34,9 @@ TEST(SignoutMarker, ParsesStrictDecimal) {
     const Case cases[] = {
         {"1767225600123\n", 1767225600123},
         {"  42 \t\n", 42},
-        {"\xC2\xA0" "7\xE3\x80\x80", 7},  // Unicode blanks trimmed too
+        {"\xC2\xA0"
+         "7\xE3\x80\x80",
+         7},  // Unicode blanks trimmed too
         {"+5", 5},
         {"-7", -7},
         {"9223372036854775807", kMax},
@@ -59,7 +61,8 @@ TEST(SignoutMarker, ReadsFileOrZero) {
     EXPECT_EQ(read_signed_out_at(tmp / "no-such-dir"), 0);
     std::ofstream(tmp / "signed-out-at") << "1767225600123\n";
     EXPECT_EQ(read_signed_out_at(tmp.path()), 1767225600123);
-    std::ofstream(tmp / "signed-out-at") << "\xff" "12";
+    std::ofstream(tmp / "signed-out-at") << "\xff"
+                                            "12";
     EXPECT_EQ(read_signed_out_at(tmp.path()), 0);  // not UTF-8
     std::ofstream(tmp / "signed-out-at") << "12abc";
     EXPECT_EQ(read_signed_out_at(tmp.path()), 0);
@@ -72,7 +75,8 @@ TEST(SignoutMarker, AnythingButARegularFileReadsAsZeroWithoutWaiting) {
     };
     std::vector<Case> cases = {
         {"directory", [](const TempDir& t) { ASSERT_EQ(::mkdir((t / "signed-out-at").c_str(), 0700), 0); }},
-        {"FIFO without a writer", [](const TempDir& t) { ASSERT_EQ(::mkfifo((t / "signed-out-at").c_str(), 0600), 0); }},
+        {"FIFO without a writer",
+         [](const TempDir& t) { ASSERT_EQ(::mkfifo((t / "signed-out-at").c_str(), 0600), 0); }},
         {"symlink to a valid marker",
          [](const TempDir& t) {
              std::ofstream(t / "elsewhere") << "1767225600123\n";
@@ -109,7 +113,7 @@ TEST(SignoutMarker, WriteReplacesALinkInsteadOfWritingThroughIt) {
     ASSERT_EQ(::symlink((tmp / "victim").c_str(), (tmp / "signed-out-at").c_str()), 0);
     ASSERT_TRUE(write_signed_out_at(tmp.path(), 42));
     EXPECT_EQ(read_text(tmp / "victim"), "someone's file");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat((tmp / "signed-out-at").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(read_text(tmp / "signed-out-at"), "42\n");

@@ -29,7 +29,8 @@ std::vector<CommandGrant> four_grants() {
 
 AccessTable shell_table(bool covers_own_commands) {
     AccessTable table;
-    for (const char* name : {"kavel_window_ctl", "tts_speak", "plugin:window|title"}) table.allowed[name] = four_grants();
+    for (const char* name : {"kavel_window_ctl", "tts_speak", "plugin:window|title"})
+        table.allowed[name] = four_grants();
     // Only web views labelled "panel-*" may call this one, whatever their window.
     table.allowed["kavel_panel_only"] = {remote("https://app.kavel.localhost", {}, {"panel-*"})};
     table.denied["tts_speak"] = {remote("https://cdn.kavel.localhost", {"nothing-matches-this"})};
@@ -43,7 +44,7 @@ struct Case {
     const char* command;
     const char* window;
     const char* address;
-    std::vector<int> grants;  // indices into the command's grants; {kRefused} when refused
+    std::vector<int> grants;        // indices into the command's grants; {kRefused} when refused
     const char* webview = nullptr;  // the window's label when null
     bool covers_own_commands = true;
 };

@@ -97,7 +97,8 @@ TEST(Arguments, TakeValuesOrRejectWithTheWholeText) {
          "invalid args `text` for command `tts_speak`: invalid type: sequence, expected a string"},
         {"text", kText, "kavel_update_chunk", Bytes{1, 2, 3}, "data",
          "invalid args `data` for command `kavel_update_chunk`: command kavel_update_chunk expected a value for "
-         "key data " + kBytesDetail},
+         "key data " +
+             kBytesDetail},
         {"text", kText, "tts_speak", parsed(R"(["text"])"), "text",
          "invalid args `text` for command `tts_speak`: command tts_speak missing required key text"},
 
@@ -109,7 +110,8 @@ TEST(Arguments, TakeValuesOrRejectWithTheWholeText) {
          "invalid args `data` for command `kavel_update_chunk`: invalid type: null, expected a string"},
         {"taken text", kTakenText, "kavel_update_chunk", Bytes{1}, "data",
          "invalid args `data` for command `kavel_update_chunk`: command kavel_update_chunk expected a value for "
-         "key data " + kBytesDetail},
+         "key data " +
+             kBytesDetail},
 
         {"optional text", kOptionalText, "tts_speak", parsed(R"({"lang":"fa-IR"})"), "lang", "\"fa-IR\""},
         {"optional text", kOptionalText, "tts_speak", parsed(R"({"lang":null})"), "lang", "none"},
@@ -187,7 +189,8 @@ TEST(Arguments, TakeValuesOrRejectWithTheWholeText) {
          "invalid args `rgba` for command `plugin:image|new`: invalid type, expected a sequence of u8"},
         {"byte list", kByteList, "plugin:image|new", Bytes{1}, "rgba",
          "invalid args `rgba` for command `plugin:image|new`: command plugin:image|new expected a value for key "
-         "rgba " + kBytesDetail},
+         "rgba " +
+             kBytesDetail},
 
         {"member", kMember, "plugin:menu|popup", parsed(R"({"at":{"x":1}})"), "at", R"({"x":1})"},
         {"member", kMember, "plugin:menu|popup", parsed(R"({"at":null})"), "at", "none"},

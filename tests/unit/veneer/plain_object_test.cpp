@@ -68,8 +68,9 @@ TEST(PlainObject, ReadsOnlyObjectsOfPlainTexts) {
 // Objects made of the bytes that matter to the reader's rules, in random
 // places: whatever it reads, the general reader reads the same.
 TEST(PlainObject, AgreesWithTheGeneralReaderOnMixedTexts) {
-    const std::vector<std::string> pieces = {"a", "Z", "0", "+", " ", "\"", "\\", "\\\"", "\\u0041", ":", ",", "{",
-                                             "}", "\x01", "\x1f", "\x7f", "\xc3\xa9", "\xff", std::string(40, 'Q')};
+    const std::vector<std::string> pieces = {
+        "a", "Z", "0", "+",    " ",    "\"",   "\\",       "\\\"", "\\u0041",           ":",
+        ",", "{", "}", "\x01", "\x1f", "\x7f", "\xc3\xa9", "\xff", std::string(40, 'Q')};
     std::mt19937 random(7);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     auto text = [&] {

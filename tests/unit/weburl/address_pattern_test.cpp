@@ -56,10 +56,10 @@ TEST(AddressPattern, HostlessAddressesAreNeverAdmitted) {
 }
 
 TEST(AddressPattern, RefusesTextsThatAreNotAnOrigin) {
-    for (const char* text : {"app.kavel.io", "://app.kavel.io", "https://", "https://app.kavel.io/app",
-                             "https://app.kavel.io?x", "https://app.kavel.io#x", "https://u@app.kavel.io",
-                             "https://app.kavel.io:8443", "https://*", "https://a*.kavel.io",
-                             "https://*.*.kavel.io", "https://bad host"}) {
+    for (const char* text :
+         {"app.kavel.io", "://app.kavel.io", "https://", "https://app.kavel.io/app", "https://app.kavel.io?x",
+          "https://app.kavel.io#x", "https://u@app.kavel.io", "https://app.kavel.io:8443", "https://*",
+          "https://a*.kavel.io", "https://*.*.kavel.io", "https://bad host"}) {
         EXPECT_FALSE(weburl::AddressPattern::compile(text).ok()) << text;
     }
 }
@@ -95,8 +95,7 @@ TEST(LabelGlob, StarIsTheOnlyWildcardAndTheWholeLabelMustMatch) {
         {"caf\xc3\xa9-*", "caf\xc3\xa9-1", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(weburl::label_glob_matches(c.pattern, c.label), c.matches)
-            << c.pattern << " vs " << c.label;
+        EXPECT_EQ(weburl::label_glob_matches(c.pattern, c.label), c.matches) << c.pattern << " vs " << c.label;
     }
 }
 

@@ -43,11 +43,10 @@ TEST(WptUrlData, EveryEntryWithoutBasePasses) {
             }
             ASSERT_TRUE(url.ok()) << url.error().description;
             const std::pair<const char*, std::string_view> fields[] = {
-                {"href", url->href()},         {"protocol", url->protocol()},
-                {"username", url->username()}, {"password", url->password()},
-                {"host", url->host()},         {"hostname", url->hostname()},
-                {"port", url->port()},         {"pathname", url->pathname()},
-                {"search", url->search()},     {"hash", url->hash()},
+                {"href", url->href()},         {"protocol", url->protocol()}, {"username", url->username()},
+                {"password", url->password()}, {"host", url->host()},         {"hostname", url->hostname()},
+                {"port", url->port()},         {"pathname", url->pathname()}, {"search", url->search()},
+                {"hash", url->hash()},
             };
             for (const auto& [name, actual] : fields) {
                 EXPECT_EQ(actual, entry.at(name).get<std::string>()) << name;

@@ -36,13 +36,13 @@ TEST(FastSteps, EveryByteInHostAndPathGivesWhatTheFullStepsGive) {
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, char(b));
         for (const std::string& input : {
-                 "https://a" + byte + "b.example/",   // inside a label
-                 "https://" + byte + ".example/",     // a label's first byte
-                 "https://example." + byte + "/",     // the last label's first byte
-                 "https://example/a" + byte + "b",    // inside a segment
-                 "https://example/x/" + byte + "y",   // a segment's first byte
-                 "https://example/" + byte,           // the path's first byte
-                 "sc://example/a" + byte + "b",       // a non-special path
+                 "https://a" + byte + "b.example/",  // inside a label
+                 "https://" + byte + ".example/",    // a label's first byte
+                 "https://example." + byte + "/",    // the last label's first byte
+                 "https://example/a" + byte + "b",   // inside a segment
+                 "https://example/x/" + byte + "y",  // a segment's first byte
+                 "https://example/" + byte,          // the path's first byte
+                 "sc://example/a" + byte + "b",      // a non-special path
              }) {
             expect_same_both_ways(input);
         }
@@ -50,12 +50,14 @@ TEST(FastSteps, EveryByteInHostAndPathGivesWhatTheFullStepsGive) {
 }
 
 TEST(FastSteps, AuthoritiesNearTheFastStepsLimitsGiveWhatTheFullStepsGive) {
+    // clang-format off
     for (const char* host : {"EXAMPLE.COM", "a_b-c.d", "xn--nxasmq6b.com", "XN--a.com", "a.xn--b", "a--b.com",
                              "xn-a.com", "a.1", "a.1.", "a.0x1", "a.0x", "1a.com", "a.1a", "a.b1", "1.2.3.4",
                              "0x7f.1", ".", "..", "a.", "a..", "1..", ".1", "a%41.com", "u@a", "[::1]",
                              "b\xC3\xBC" "cher.de", "a~b", "-", "localhost", "a:8443", "A:8443", "a:", "a:0",
                              "a:443", "a:0443", "a:65535", "a:65536", "a:8x", "a:1:2", "a::", ":80", ":", "a:80@b",
                              "u:p@a:1", "a\\b", "a.b\\c", "a:1\\x", "a-.b-", "a-", "a-b-c.d-e"}) {
+        // clang-format on
         for (const char* scheme : {"https://", "wss://", "file://", "sc://"}) {
             expect_same_both_ways(std::string(scheme) + host + "/x");
         }
@@ -63,8 +65,8 @@ TEST(FastSteps, AuthoritiesNearTheFastStepsLimitsGiveWhatTheFullStepsGive) {
 }
 
 TEST(FastSteps, AuthoritiesAcrossBlockEdgesGiveWhatTheFullStepsGive) {
-    for (const char* probe : {".xn--a", ".xn--nxasmq6b", "-.-b", ".1", ".1.", ".0x1", "A", "_", "%41", ":8443", ":x",
-                              "@h", "]"}) {
+    for (const char* probe :
+         {".xn--a", ".xn--nxasmq6b", "-.-b", ".1", ".1.", ".0x1", "A", "_", "%41", ":8443", ":x", "@h", "]"}) {
         for (size_t offset = 0; offset <= 40; ++offset) {
             const std::string host = std::string(offset, 'h') + probe;
             expect_same_both_ways("https://" + host + "/x");
@@ -76,8 +78,8 @@ TEST(FastSteps, AuthoritiesAcrossBlockEdgesGiveWhatTheFullStepsGive) {
 TEST(FastSteps, PathsAcrossBlockEdgesGiveWhatTheFullStepsGive) {
     // Each probe at offsets 0 to 40 of the path, so that it falls on and
     // around the edges at 16 and 32 bytes.
-    for (const char* probe : {"/.", "/..", "/./", "/../", "/%2e", "/%2E%2e/", "/.x", "/%20", "/", "//", "\\", " ",
-                              "^", "{", "\x7F", "\x80", "%", ".", "a"}) {
+    for (const char* probe : {"/.", "/..", "/./", "/../", "/%2e", "/%2E%2e/", "/.x", "/%20", "/", "//", "\\", " ", "^",
+                              "{", "\x7F", "\x80", "%", ".", "a"}) {
         for (size_t offset = 0; offset <= 40; ++offset) {
             const std::string path = std::string(offset, 'p') + probe + "/end";
             expect_same_both_ways("https://example/" + path);

@@ -43,7 +43,9 @@ TEST(Url, HostTextIsAbsentOnlyWithoutHost) {
         {"sc://Host/", "Host"},  // opaque hosts keep their case
         {"https://[0:0::1]:8443/", "[::1]"},
         {"https://0x7f.1/", "127.0.0.1"},
-        {"https://b\xC3\xBC" "cher.example/", "xn--bcher-kva.example"},
+        {"https://b\xC3\xBC"
+         "cher.example/",
+         "xn--bcher-kva.example"},
     };
     for (const auto& [address, host] : cases) {
         auto url = weburl::parse(address);
@@ -54,12 +56,8 @@ TEST(Url, HostTextIsAbsentOnlyWithoutHost) {
 
 TEST(Url, PortNumberIsAbsentForTheDefaultPort) {
     const std::tuple<const char*, std::optional<uint16_t>, const char*> cases[] = {
-        {"https://h:8443/", 8443, "8443"},
-        {"https://h:443/", std::nullopt, ""},
-        {"https://h:0443/", std::nullopt, ""},
-        {"http://h:443/", 443, "443"},
-        {"https://h:/", std::nullopt, ""},
-        {"sc://h:0/", 0, "0"},
+        {"https://h:8443/", 8443, "8443"}, {"https://h:443/", std::nullopt, ""}, {"https://h:0443/", std::nullopt, ""},
+        {"http://h:443/", 443, "443"},     {"https://h:/", std::nullopt, ""},    {"sc://h:0/", 0, "0"},
     };
     for (const auto& [address, number, text] : cases) {
         auto url = weburl::parse(address);
@@ -79,9 +77,9 @@ TEST(Url, EqualWhenTheSerialisationsAre) {
 }
 
 TEST(Url, FailuresCarryAShortDescription) {
-    for (const char* address : {"", "/relative", "//app.kavel.io/", "1http://x", "https://",
-                                "https://a:65536/", "https://a b/", "https://[::1/", "https://1.2.3.256/",
-                                "https://xn--a.example/", "sc://a:b@/"}) {
+    for (const char* address :
+         {"", "/relative", "//app.kavel.io/", "1http://x", "https://", "https://a:65536/", "https://a b/",
+          "https://[::1/", "https://1.2.3.256/", "https://xn--a.example/", "sc://a:b@/"}) {
         auto url = weburl::parse(address);
         ASSERT_FALSE(url.ok()) << address << " parsed as " << url->href();
         EXPECT_FALSE(url.error().description.empty()) << address;

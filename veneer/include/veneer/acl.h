@@ -57,8 +57,10 @@ CallOrigin origin_of(std::string_view current_address);
 std::string not_allowed_text(std::string_view command);
 
 // The grants that admit the call, or the refusal text.
-kavel::Result<std::vector<const CommandGrant*>, std::string> check_access(
-    const AccessTable& table, std::string_view command, std::string_view window_label,
-    std::string_view webview_label, const CallOrigin& origin);
+kavel::Result<std::vector<const CommandGrant*>, std::string> check_access(const AccessTable& table,
+                                                                          std::string_view command,
+                                                                          std::string_view window_label,
+                                                                          std::string_view webview_label,
+                                                                          const CallOrigin& origin);
 
 }  // namespace veneer

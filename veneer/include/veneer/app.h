@@ -24,7 +24,7 @@ namespace veneer {
 namespace detail {
 struct AppState;
 struct AppAccess;
-}
+}  // namespace detail
 
 // A handle to the running application; cheap to copy, usable from any thread.
 class AppHandle {

@@ -8,4 +8,4 @@ using Json = nlohmann::json;
 // For a payload whose members must reach the page in the order given (Json
 // sorts them by name).
 using OrderedJson = nlohmann::ordered_json;
-}
+}  // namespace veneer

@@ -60,9 +60,12 @@ public:
     // so a job whose captures own something (a string, a smart pointer) must
     // be named first:  auto job = [s = std::move(s)] {...};
     //                  auto r = co_await runtime.blocking(std::move(job));
+    // (clang-format 14 cannot lay out a requires clause.)
+    // clang-format off
     template <class F>
         requires std::invocable<F&>
     Task<kavel::Result<std::invoke_result_t<F&>, JoinError>> blocking(F job);
+    // clang-format on
 
     // Stops both pools as described at the top. Idempotent. Must not be
     // called from a task or a job of this run time (it would wait for itself):
@@ -77,9 +80,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// clang-format off
 template <class F>
     requires std::invocable<F&>
 Task<kavel::Result<std::invoke_result_t<F&>, JoinError>> Runtime::blocking(F job) {
+    // clang-format on
     using R = std::invoke_result_t<F&>;
     // std::function wants a copyable callable; the job itself may be move-only.
     auto shared_job = std::make_shared<F>(std::move(job));

@@ -43,24 +43,28 @@ kavel::Result<std::string> target_label(const Invoke& call) {
 
 std::unique_ptr<Plugin> make_event_plugin() {
     std::map<std::string, Command, std::less<>> commands{
-        {"listen", [](Invoke& call, AppHandle& app) -> Answer {
+        {"listen",
+         [](Invoke& call, AppHandle& app) -> Answer {
              KAVEL_TRY(auto event, event_name(call));
              KAVEL_TRY(auto id, args::required_u64(call, "handler"));
              state_of(app).events.listen_page(call.window.label(), event, id);
              return Json(id);
          }},
-        {"unlisten", [](Invoke& call, AppHandle& app) -> Answer {
+        {"unlisten",
+         [](Invoke& call, AppHandle& app) -> Answer {
              KAVEL_TRY(auto event, event_name(call));
              KAVEL_TRY(auto id, args::required_u64(call, "eventId"));
              state_of(app).events.unlisten_page(call.window.label(), event, id);
              return Json(nullptr);
          }},
-        {"emit", [](Invoke& call, AppHandle& app) -> Answer {
+        {"emit",
+         [](Invoke& call, AppHandle& app) -> Answer {
              KAVEL_TRY(auto event, event_name(call));
              app.emit(event, payload_of(call));
              return Json(nullptr);
          }},
-        {"emit_to", [](Invoke& call, AppHandle& app) -> Answer {
+        {"emit_to",
+         [](Invoke& call, AppHandle& app) -> Answer {
              KAVEL_TRY(auto event, event_name(call));
              KAVEL_TRY(auto target, target_label(call));
              app.emit_to(target, event, payload_of(call));

@@ -15,8 +15,9 @@ using kavel::glib::ObjectPtr;
 kavel::Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* pixbuf) {
     if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
         return kavel::fail("unsupported pixel format");
-    auto with_alpha = gdk_pixbuf_get_has_alpha(pixbuf) ? kavel::glib::new_ref(pixbuf)
-                                                       : ObjectPtr<GdkPixbuf>(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
+    auto with_alpha = gdk_pixbuf_get_has_alpha(pixbuf)
+                          ? kavel::glib::new_ref(pixbuf)
+                          : ObjectPtr<GdkPixbuf>(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
     auto image = std::make_shared<Image>();
     image->width = std::uint32_t(gdk_pixbuf_get_width(with_alpha.get()));
     image->height = std::uint32_t(gdk_pixbuf_get_height(with_alpha.get()));
@@ -100,9 +101,10 @@ std::unique_ptr<Plugin> make_image_plugin(std::shared_ptr<ResourceTable> resourc
         {"from_bytes", [resources](Invoke& call, AppHandle&) { return from_bytes(*resources, call); }},
         {"from_path", [resources](Invoke& call, AppHandle&) { return from_path(*resources, call); }},
         {"rgba", on_image(resources, [](const Image& image) -> Answer { return Json(image.rgba); })},
-        {"size", on_image(resources, [](const Image& image) -> Answer {
-             return Json{{"width", image.width}, {"height", image.height}};
-         })},
+        {"size", on_image(resources,
+                          [](const Image& image) -> Answer {
+                              return Json{{"width", image.width}, {"height", image.height}};
+                          })},
     };
     return std::make_unique<CommandPlugin>("image", std::move(commands));
 }

@@ -353,11 +353,14 @@ GtkWidget* make_popup(const std::shared_ptr<MenuNode>& menu, GtkWidget* owner) {
     attach_shell(menu, GTK_MENU_SHELL(popup), nullptr);
     // An item's activation comes after the menu closes: destroy it later.
     g_signal_connect(popup, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
-        g_idle_add(+[](gpointer widget) -> gboolean {
-            gtk_widget_destroy(GTK_WIDGET(widget));
-            return G_SOURCE_REMOVE;
-        }, shell);
-    }), nullptr);
+                         g_idle_add(
+                             +[](gpointer widget) -> gboolean {
+                                 gtk_widget_destroy(GTK_WIDGET(widget));
+                                 return G_SOURCE_REMOVE;
+                             },
+                             shell);
+                     }),
+                     nullptr);
     return popup;
 }
 

@@ -24,8 +24,20 @@ struct AppState;
 enum class MenuKind { Menu, Submenu, Item, Check, Icon, Predefined };
 
 // Items whose action the framework carries out itself.
-enum class Predefined { Separator, Undo, Redo, Cut, Copy, Paste, SelectAll, Minimize, Maximize, Fullscreen,
-                        CloseWindow, Quit };
+enum class Predefined {
+    Separator,
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    Minimize,
+    Maximize,
+    Fullscreen,
+    CloseWindow,
+    Quit
+};
 
 struct Accelerator {
     std::string text;  // as the page wrote it, "CmdOrCtrl+Shift+Q"
@@ -36,8 +48,8 @@ struct Accelerator {
 // One widget showing an item, with the parts that follow the node.
 struct ItemView {
     GtkWidget* item = nullptr;
-    GtkWidget* label = nullptr;  // null for a separator
-    GtkWidget* image = nullptr;  // icon items only
+    GtkWidget* label = nullptr;      // null for a separator
+    GtkWidget* image = nullptr;      // icon items only
     GtkAccelGroup* group = nullptr;  // where the accelerator is bound; null in popups
     guint bound_key = 0;
     GdkModifierType bound_modifiers = GdkModifierType(0);
@@ -59,7 +71,7 @@ struct MenuNode final : Resource {
     std::shared_ptr<const Image> icon;
     Predefined predefined = Predefined::Separator;
     std::vector<std::shared_ptr<MenuNode>> children;  // Menu and Submenu
-    std::weak_ptr<AppState> app;  // what activated items reach
+    std::weak_ptr<AppState> app;                      // what activated items reach
 
     std::vector<ItemView> views;
     std::vector<ShellView> shells;

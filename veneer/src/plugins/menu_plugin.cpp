@@ -306,20 +306,23 @@ std::map<std::string, Command, std::less<>> Menus::commands() {
         {"remove", [this](Invoke& call, AppHandle&) { return remove(call); }},
         {"remove_at", [this](Invoke& call, AppHandle&) { return remove_at(call); }},
         {"get", [this](Invoke& call, AppHandle&) { return get(call); }},
-        {"items", [this](Invoke& call, AppHandle&) -> Answer {
+        {"items",
+         [this](Invoke& call, AppHandle&) -> Answer {
              KAVEL_TRY(Node menu, container_arg(call));
              Json list = Json::array();
              for (const auto& child : menu->children) list.push_back(describe(*child));
              return list;
          }},
         {"popup", [this](Invoke& call, AppHandle& app) { return popup(call, app); }},
-        {"set_as_window_menu", [menu_of](Invoke& call, AppHandle& app) -> Answer {
+        {"set_as_window_menu",
+         [menu_of](Invoke& call, AppHandle& app) -> Answer {
              KAVEL_TRY(Node menu, menu_of(call));
              KAVEL_TRY(auto window, target_window(call, app));
              install_bar(*window, menu, true);
              return Json(nullptr);
          }},
-        {"set_as_app_menu", [menu_of](Invoke& call, AppHandle& app) -> Answer {
+        {"set_as_app_menu",
+         [menu_of](Invoke& call, AppHandle& app) -> Answer {
              KAVEL_TRY(Node menu, menu_of(call));
              for (const auto& window : app.windows()) {
                  auto state = state_of(app).find_window(window.label());
@@ -329,44 +332,44 @@ std::map<std::string, Command, std::less<>> Menus::commands() {
              return Json(nullptr);
          }},
         // macOS keeps these two menus itself; elsewhere there is nothing to do.
-        {"set_as_help_menu_for_nsapp",
-         property_command(node_of, {K::Submenu}, "place in the macOS menus",
-                          [](Invoke&, MenuNode&) -> Answer { return Json(nullptr); })},
-        {"set_as_windows_menu_for_nsapp",
-         property_command(node_of, {K::Submenu}, "place in the macOS menus",
-                          [](Invoke&, MenuNode&) -> Answer { return Json(nullptr); })},
-        {"text", property_command(node_of, with_text, "text",
-                                  [](Invoke&, MenuNode& n) -> Answer { return Json(n.text); })},
-        {"set_text", property_command(node_of, with_text, "text", [](Invoke& call, MenuNode& n) -> Answer {
-             KAVEL_TRY(auto text, args::required_text(call, "text"));
-             set_text(n, std::move(text));
-             return Json(nullptr);
-         })},
+        {"set_as_help_menu_for_nsapp", property_command(node_of, {K::Submenu}, "place in the macOS menus",
+                                                        [](Invoke&, MenuNode&) -> Answer { return Json(nullptr); })},
+        {"set_as_windows_menu_for_nsapp", property_command(node_of, {K::Submenu}, "place in the macOS menus",
+                                                           [](Invoke&, MenuNode&) -> Answer { return Json(nullptr); })},
+        {"text",
+         property_command(node_of, with_text, "text", [](Invoke&, MenuNode& n) -> Answer { return Json(n.text); })},
+        {"set_text", property_command(node_of, with_text, "text",
+                                      [](Invoke& call, MenuNode& n) -> Answer {
+                                          KAVEL_TRY(auto text, args::required_text(call, "text"));
+                                          set_text(n, std::move(text));
+                                          return Json(nullptr);
+                                      })},
         {"is_enabled", property_command(node_of, with_enabled, "enabled state",
                                         [](Invoke&, MenuNode& n) -> Answer { return Json(n.enabled); })},
         {"set_enabled", property_command(node_of, with_enabled, "enabled state", set_bool("enabled", set_enabled))},
         {"is_checked", property_command(node_of, {K::Check}, "checked state",
                                         [](Invoke&, MenuNode& n) -> Answer { return Json(n.checked); })},
         {"set_checked", property_command(node_of, {K::Check}, "checked state", set_bool("checked", set_checked))},
-        {"set_accelerator",
-         property_command(node_of, with_accelerator, "accelerator", [](Invoke& call, MenuNode& n) -> Answer {
-             KAVEL_TRY(auto text, args::optional_text(call, "accelerator"));
-             std::optional<Accelerator> accelerator;
-             if (text) {
-                 KAVEL_TRY(accelerator, parse_accelerator(*text));
-             }
-             set_accelerator(n, accelerator);
-             return Json(nullptr);
-         })},
-        {"set_icon", property_command(node_of, {K::Icon}, "icon", [this](Invoke& call, MenuNode& n) -> Answer {
-             KAVEL_TRY(auto rid, args::optional_u64(call, "icon"));
-             std::shared_ptr<const Image> icon;
-             if (rid) {
-                 KAVEL_TRY(icon, resources_->get<Image>(*rid, "an image"));
-             }
-             set_icon(n, icon);
-             return Json(nullptr);
-         })},
+        {"set_accelerator", property_command(node_of, with_accelerator, "accelerator",
+                                             [](Invoke& call, MenuNode& n) -> Answer {
+                                                 KAVEL_TRY(auto text, args::optional_text(call, "accelerator"));
+                                                 std::optional<Accelerator> accelerator;
+                                                 if (text) {
+                                                     KAVEL_TRY(accelerator, parse_accelerator(*text));
+                                                 }
+                                                 set_accelerator(n, accelerator);
+                                                 return Json(nullptr);
+                                             })},
+        {"set_icon", property_command(node_of, {K::Icon}, "icon",
+                                      [this](Invoke& call, MenuNode& n) -> Answer {
+                                          KAVEL_TRY(auto rid, args::optional_u64(call, "icon"));
+                                          std::shared_ptr<const Image> icon;
+                                          if (rid) {
+                                              KAVEL_TRY(icon, resources_->get<Image>(*rid, "an image"));
+                                          }
+                                          set_icon(n, icon);
+                                          return Json(nullptr);
+                                      })},
     };
 }
 

@@ -7,7 +7,8 @@ namespace veneer::detail {
 
 std::unique_ptr<Plugin> make_resources_plugin(std::shared_ptr<ResourceTable> resources) {
     std::map<std::string, Command, std::less<>> commands{
-        {"close", [resources](Invoke& call, AppHandle&) -> Answer {
+        {"close",
+         [resources](Invoke& call, AppHandle&) -> Answer {
              KAVEL_TRY(auto rid, args::required_u64(call, "rid"));
              if (!resources->close(rid)) return kavel::fail(ResourceTable::not_found_text(rid));
              return Json(nullptr);

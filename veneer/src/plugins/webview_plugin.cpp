@@ -26,7 +26,8 @@ Command on_webview(F fn) {
 
 std::unique_ptr<Plugin> make_webview_plugin() {
     std::map<std::string, Command, std::less<>> commands{
-        {"get_all_webviews", [](Invoke&, AppHandle& app) -> Answer {
+        {"get_all_webviews",
+         [](Invoke&, AppHandle& app) -> Answer {
              Json list = Json::array();
              for (const auto& window : app.windows())
                  list.push_back({{"label", window.label()}, {"window_label", window.label()}});

@@ -16,9 +16,7 @@ namespace veneer::detail {
 namespace {
 
 Json position_json(int x, int y, int scale) { return Json{{"x", x * scale}, {"y", y * scale}}; }
-Json size_json(int width, int height, int scale) {
-    return Json{{"width", width * scale}, {"height", height * scale}};
-}
+Json size_json(int width, int height, int scale) { return Json{{"width", width * scale}, {"height", height * scale}}; }
 
 Json monitor_json(GdkMonitor* monitor) {
     if (!monitor) return nullptr;
@@ -27,13 +25,13 @@ Json monitor_json(GdkMonitor* monitor) {
     gdk_monitor_get_geometry(monitor, &area);
     gdk_monitor_get_workarea(monitor, &work);
     const char* model = gdk_monitor_get_model(monitor);
-    return Json{{"name", model ? Json(model) : Json(nullptr)},
-                {"position", position_json(area.x, area.y, scale)},
-                {"size", size_json(area.width, area.height, scale)},
-                {"work_area",
-                 {{"position", position_json(work.x, work.y, scale)},
-                  {"size", size_json(work.width, work.height, scale)}}},
-                {"scale_factor", scale}};
+    return Json{
+        {"name", model ? Json(model) : Json(nullptr)},
+        {"position", position_json(area.x, area.y, scale)},
+        {"size", size_json(area.width, area.height, scale)},
+        {"work_area",
+         {{"position", position_json(work.x, work.y, scale)}, {"size", size_json(work.width, work.height, scale)}}},
+        {"scale_factor", scale}};
 }
 
 int scale_of(const WindowState& w) { return gtk_widget_get_scale_factor(GTK_WIDGET(w.window)); }
@@ -111,11 +109,9 @@ std::unique_ptr<Plugin> make_window_plugin() {
          })},
         {"scale_factor", on_window([](WindowState& w) { return double(scale_of(w)); })},
         {"is_maximized", on_window([](WindowState& w) -> bool { return gtk_window_is_maximized(w.window); })},
-        {"is_minimized",
-         on_window([](WindowState& w) { return (gdk_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0; })},
+        {"is_minimized", on_window([](WindowState& w) { return (gdk_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0; })},
         {"is_fullscreen", on_window([](WindowState& w) { return w.fullscreen; })},
-        {"is_always_on_top",
-         on_window([](WindowState& w) { return (gdk_state(w) & GDK_WINDOW_STATE_ABOVE) != 0; })},
+        {"is_always_on_top", on_window([](WindowState& w) { return (gdk_state(w) & GDK_WINDOW_STATE_ABOVE) != 0; })},
         {"is_focused", on_window([](WindowState& w) -> bool { return gtk_window_is_active(w.window); })},
         {"is_decorated", on_window([](WindowState& w) -> bool { return gtk_window_get_decorated(w.window); })},
         {"is_resizable", on_window([](WindowState& w) -> bool { return gtk_window_get_resizable(w.window); })},
@@ -124,14 +120,13 @@ std::unique_ptr<Plugin> make_window_plugin() {
         {"is_minimizable", on_window([](WindowState& w) { return w.minimizable; })},
         {"is_enabled",
          on_window([](WindowState& w) -> bool { return gtk_widget_get_sensitive(GTK_WIDGET(w.window)); })},
-        {"is_visible",
-         on_window([](WindowState& w) -> bool { return gtk_widget_get_visible(GTK_WIDGET(w.window)); })},
+        {"is_visible", on_window([](WindowState& w) -> bool { return gtk_widget_get_visible(GTK_WIDGET(w.window)); })},
         {"theme", on_window([](WindowState& w) {
              GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(w.window));
              gboolean prefer_dark = FALSE;
              gchar* theme_name = nullptr;
-             g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
-                          &theme_name, nullptr);
+             g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name,
+                          nullptr);
              kavel::glib::FreePtr<gchar> theme(theme_name);
              kavel::glib::FreePtr<gchar> folded(theme ? g_ascii_strdown(theme.get(), -1) : nullptr);
              bool dark = prefer_dark || (folded && std::string_view(folded.get()).ends_with("dark"));
@@ -160,12 +155,14 @@ std::unique_ptr<Plugin> make_window_plugin() {
              return position_json(x, y, monitor ? gdk_monitor_get_scale_factor(monitor) : 1);
          })},
         {"monitor_from_point", monitor_from_point},
-        {"get_all_windows", [](Invoke&, AppHandle& app) -> Answer {
+        {"get_all_windows",
+         [](Invoke&, AppHandle& app) -> Answer {
              Json labels = Json::array();
              for (const auto& window : app.windows()) labels.push_back(window.label());
              return labels;
          }},
-        {"internal_toggle_maximize", [](Invoke& call, AppHandle& app) -> Answer {
+        {"internal_toggle_maximize",
+         [](Invoke& call, AppHandle& app) -> Answer {
              auto window = calling_window(call, app);
              if (!window) return kavel::fail(window_not_found(call.window.label()));
              WindowState& w = *window;

@@ -29,7 +29,7 @@ private:
 
     std::string text_;
     std::string scheme_;
-    std::string host_;       // the exact host, or the domain after "*."
+    std::string host_;  // the exact host, or the domain after "*."
     bool subdomains_ = false;
 };
 

@@ -33,13 +33,13 @@ public:
     std::string_view scheme() const;    // "https"
     std::string_view username() const;
     std::string_view password() const;
-    std::string_view host() const;      // hostname plus ":port" when there is one
+    std::string_view host() const;  // hostname plus ":port" when there is one
     std::string_view hostname() const;
-    std::string_view port() const;      // "" when absent or the scheme's default
+    std::string_view port() const;  // "" when absent or the scheme's default
     std::optional<uint16_t> port_number() const { return port_; }
     std::string_view pathname() const;
-    std::string_view search() const;    // "" or "?query"
-    std::string_view hash() const;      // "" or "#fragment"
+    std::string_view search() const;  // "" or "?query"
+    std::string_view hash() const;    // "" or "#fragment"
 
     // The serialised host that same-host checks compare byte for byte;
     // absent when the address has no host (for example "mailto:x").

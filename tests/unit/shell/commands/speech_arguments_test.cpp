@@ -15,9 +15,21 @@ TEST(SpeechRate, ClampedScaledAndRoundedHalfAwayFromZero) {
     };
     const double huge = std::numeric_limits<double>::max();
     for (const Case& c : std::initializer_list<Case>{
-             {std::nullopt, "0"}, {1.0, "0"},    {0.5, "-50"},  {1.5, "50"},  {2.0, "100"},
-             {7.0, "100"},        {0.0, "-90"},  {-3.0, "-90"}, {0.05, "-90"}, {1.125, "13"},
-             {0.125, "-88"},      {1.005, "0"},  {huge, "100"}, {-huge, "-90"}, {1e39, "100"},
+             {std::nullopt, "0"},
+             {1.0, "0"},
+             {0.5, "-50"},
+             {1.5, "50"},
+             {2.0, "100"},
+             {7.0, "100"},
+             {0.0, "-90"},
+             {-3.0, "-90"},
+             {0.05, "-90"},
+             {1.125, "13"},
+             {0.125, "-88"},
+             {1.005, "0"},
+             {huge, "100"},
+             {-huge, "-90"},
+             {1e39, "100"},
              {std::nan(""), "0"},
          }) {
         EXPECT_EQ(speech_rate_argument(c.rate), c.expected) << (c.rate ? std::to_string(*c.rate) : "none");

@@ -45,8 +45,7 @@ protected:
         ASSERT_TRUE(made) << made.error();
         folder.emplace(std::move(*made));
         write_file(tmp / "installer", installer);
-        auto signed_it = update_key::sign_installer(update_key::kPrivateKey, tmp / "installer",
-                                                 tmp / "signed");
+        auto signed_it = update_key::sign_installer(update_key::kPrivateKey, tmp / "installer", tmp / "signed");
         ASSERT_TRUE(signed_it) << signed_it.error();
         file = read_file(tmp / "signed");
     }
@@ -103,7 +102,8 @@ TEST_F(UpdateCopy, AnythingButTheSignedFileIsRefusedAndLeavesNoCopy) {
              {"a byte more", file + "x", file.size() + 1, update_key::public_key_hex(), bad},
              {"a byte less", file.substr(1), file.size() - 1, update_key::public_key_hex(), bad},
              {"shorter than received", file, file.size() + 1, update_key::public_key_hex(), "incomplete download"},
-             {"no room for a signature", file.substr(0, 64), 64, update_key::public_key_hex(), "untrusted installer: no signature"},
+             {"no room for a signature", file.substr(0, 64), 64, update_key::public_key_hex(),
+              "untrusted installer: no signature"},
              {"no key in the build", file, file.size(), "", "untrusted installer: no update key in this build"},
          }) {
         write_file(folder->path() / "kavel.deb", c.bytes);

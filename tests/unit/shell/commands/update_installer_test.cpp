@@ -111,8 +111,10 @@ std::optional<std::string> decode_bytewise(std::string_view data) {
 // Long chunks with blanks, padding and stray bytes anywhere, decoded into a
 // buffer of their own and over their own text, as the chunk command does.
 TEST(UpdateChunk, GroupsAndSingleBytesDecodeAlike) {
+    // clang-format off
     const std::vector<std::string> pieces = {"QUJD", "REVG", "+/+/", "Q", "QU", "QUJ", " ", "\n", "\r\n", "\t",
                                              "=", "==", "-", "\x01", "\x80", "\xff", "QUJDREVGR0hJSktM"};
+    // clang-format on
     std::mt19937 random(11);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     for (int round = 0; round < 5000; ++round) {
@@ -149,8 +151,10 @@ TEST(UpdateChunk, PercentRoundsHalfUpAndStopsAtHundred) {
 TEST(LossyUtf8, ReplacesEachInvalidSequence) {
     EXPECT_EQ(lossy_utf8("/tmp/kavel-update/a.deb"), "/tmp/kavel-update/a.deb");
     EXPECT_EQ(lossy_utf8("\u0641/x"), "\u0641/x");
+    // clang-format off
     EXPECT_EQ(lossy_utf8("a\xff" "b"), "a\uFFFD" "b");
     EXPECT_EQ(lossy_utf8("\xe2\x82" "x"), "\uFFFD" "x");     // truncated sequence: one replacement
+    // clang-format on
     EXPECT_EQ(lossy_utf8("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");  // a surrogate is no character
     EXPECT_EQ(lossy_utf8("\xf0\x9f\x98"), "\uFFFD");
 }

@@ -21,7 +21,7 @@ TEST(Addresses, PanelHostRuleComparesTheParsedHostAndNothingElse) {
     };
     const Case cases[] = {
         {"https://app.kavel.localhost/app/x?q#f", true, true},
-        {"HTTPS://APP.Kavel.LocalHost/x", true, true},     // scheme and host lowered by the parser
+        {"HTTPS://APP.Kavel.LocalHost/x", true, true},       // scheme and host lowered by the parser
         {"https://app.kavel.localhost:8443/x", true, true},  // ports are never compared
         {"https://app.kavel.localhost:1/x", true, true},
         {"https://user:pw@app.kavel.localhost/x", true, true},
@@ -58,8 +58,8 @@ TEST(Addresses, StartAddressIsTheArgumentOnlyForHttpsOnThePanelHost) {
         {"https://APP.Kavel.LocalHost/app/ventaro-lisk", true},  // the parser lowers the host
         {"https://app.kavel.localhost:8443/x", true},            // ports are not compared
         {"https://user:pw@app.kavel.localhost/x", true},
-        {"HTTPS://app.kavel.localhost/x", true},                  // kept as typed
-        {"  https://app.kavel.localhost/x ", true},               // the parser strips the blanks
+        {"HTTPS://app.kavel.localhost/x", true},     // kept as typed
+        {"  https://app.kavel.localhost/x ", true},  // the parser strips the blanks
         {"http://app.kavel.localhost/x", false},
         {"https://cdn.kavel.localhost/x", false},
         {"https://sub.app.kavel.localhost/x", false},

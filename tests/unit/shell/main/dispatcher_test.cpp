@@ -17,12 +17,23 @@ TEST(Dispatcher, SeventeenNamesEachWithOneRoute) {
         bool task;
     };
     const Case table[] = {
-        {"tts_stop", false},           {"tts_speak", false},           {"tts_available", false},
-        {"kavel_gate_open", false},    {"kavel_gate_show", false},     {"kavel_app_ready", false},
-        {"kavel_window_ctl", true},    {"kavel_open_window", true},    {"kavel_signin_mint", true},
-        {"kavel_update_begin", false}, {"kavel_update_chunk", false},  {"kavel_signin_share", true},
-        {"kavel_signin_state", false}, {"kavel_signin_forget", true},  {"kavel_update_install", false},
-        {"kavel_open_app_window", false}, {"kavel_signin_forget_here", true},
+        {"tts_stop", false},
+        {"tts_speak", false},
+        {"tts_available", false},
+        {"kavel_gate_open", false},
+        {"kavel_gate_show", false},
+        {"kavel_app_ready", false},
+        {"kavel_window_ctl", true},
+        {"kavel_open_window", true},
+        {"kavel_signin_mint", true},
+        {"kavel_update_begin", false},
+        {"kavel_update_chunk", false},
+        {"kavel_signin_share", true},
+        {"kavel_signin_state", false},
+        {"kavel_signin_forget", true},
+        {"kavel_update_install", false},
+        {"kavel_open_app_window", false},
+        {"kavel_signin_forget_here", true},
     };
     ASSERT_EQ(own_commands().size(), std::size(table));
     for (const Case& c : table) {
@@ -52,11 +63,11 @@ TEST(Dispatcher, TableAndManifestNamesMustSplitExactly) {
     const Case cases[] = {
         {{"a", "b"}, {"p"}, {"a", "b", "p"}, true},
         {{"a", "b"}, {}, {"a", "b"}, true},
-        {{"a", "x"}, {"p"}, {"a", "p"}, false},       // a body the access check would refuse
-        {{"a"}, {"p"}, {"a", "b", "p"}, false},       // a grant that nothing answers
-        {{"a", "p"}, {"p"}, {"a", "p"}, false},       // a body for a name said to have none
-        {{"a"}, {"p"}, {"a"}, false},                 // "without body" for a name not granted
-        {{"a", "a"}, {}, {"a"}, false},               // one name, two bodies
+        {{"a", "x"}, {"p"}, {"a", "p"}, false},  // a body the access check would refuse
+        {{"a"}, {"p"}, {"a", "b", "p"}, false},  // a grant that nothing answers
+        {{"a", "p"}, {"p"}, {"a", "p"}, false},  // a body for a name said to have none
+        {{"a"}, {"p"}, {"a"}, false},            // "without body" for a name not granted
+        {{"a", "a"}, {}, {"a"}, false},          // one name, two bodies
     };
     for (const Case& c : cases) {
         std::vector<OwnCommand> commands;

@@ -21,6 +21,7 @@ TEST(QuoteJsString, EscapesByTheRule) {
         {"a\"b\\c", R"("a\"b\\c")"},
         {"\t\r\n", R"("\t\r\n")"},
         {std::string("\0x", 2), R"("\0x")"},
+        // clang-format off
         {std::string("\0" "7", 2), R"("\u{0}7")"},  // "\07" would be an octal escape
         {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
         {"\xC2\x85", R"("\u{85}")"},                                    // NEL, a control
@@ -34,6 +35,7 @@ TEST(QuoteJsString, EscapesByTheRule) {
         {"ونتارو", "\"ونتارو\""},
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                   // emoji stands
         {"a\xFF" "b", R"("a\u{fffd}b")"},                               // not UTF-8
+        // clang-format on
     };
     for (const Case& c : cases) EXPECT_EQ(quote_js_string(c.text), c.quoted) << c.quoted;
 }
@@ -74,7 +76,9 @@ TEST(QuoteJsString, ReadsBackInJavaScript) {
     const std::string texts[] = {
         "https://app.kavel.localhost/p?q=\"x\"&r=\\y#</script>",
         "\t\r\n\x01\x1f\x7f\xC2\x85",
+        // clang-format off
         std::string("\0" "1" "\0", 3),
+        // clang-format on
         "\xE2\x80\xA8 \xE2\x80\xA9 \xC2\xA0 \xE2\x80\x8B \xEE\x80\x80 e\xCC\x81",
         "ونتارو \xF0\x9F\x98\x80 '",
         "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB7",

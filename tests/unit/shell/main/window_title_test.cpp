@@ -31,7 +31,9 @@ TEST(WindowTitle, ChosenLikeTheMessageCatalogues) {
         {{"fa", V(), V(), "Cx"}, fa},
         {{"fa", V(), V(), V()}, en},
         {{V(), V(), V(), " fa_IR.UTF-8 "}, fa},
+        // clang-format off
         {{V(), V(), V(), "\xC2\xA0" "fa\xE3\x80\x80"}, fa},
+        // clang-format on
     };
     for (const Case& c : cases) {
         const auto& v = c.variables;

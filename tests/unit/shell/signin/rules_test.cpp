@@ -15,6 +15,7 @@ TEST(SigninSwitch, OnlyATrimmedZeroTurnsItOff) {
         const char* value;
         bool off;
     } cases[] = {
+        // clang-format off
         {nullptr, false},          {"", false},          {"1", false},
         {"00", false},             {"false", false},     {"off", false},
         {"no", false},             {"0x", false},        {"0 0", false},
@@ -23,6 +24,7 @@ TEST(SigninSwitch, OnlyATrimmedZeroTurnsItOff) {
         {"\t\r\n0\v\f", true},     {"\xC2\xA0" "0" "\xE3\x80\x80", true},  // no-break, ideographic
         {"\xE2\x80\xA8" "0" "\xC2\x85", true},                            // line separator, NEL
         {"\xE2\x80\x8B" "0", false},                                      // zero-width space: not White_Space
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");

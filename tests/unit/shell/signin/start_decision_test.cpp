@@ -108,10 +108,16 @@ TEST_F(KeyringStartDecision, PlatformFailuresKeepOrDeleteTheRecordByStage) {
         {"refresh refused", "/api/auth/refresh", {{"status", 401}}, "refused", "none"},
         {"refresh forbidden", "/api/auth/refresh", {{"status", 403}}, "refused", "none"},
         {"refresh 500", "/api/auth/refresh", {{"status", 500}}, "offline", "old"},
-        {"refresh lacks refreshToken", "/api/auth/refresh",
-         {{"status", 200}, {"body", R"({"token":"x"})"}, {"content_type", "application/json"}}, "offline", "old"},
-        {"rotated token breaks the rules", "/api/auth/refresh",
-         {{"status", 200}, {"body", bad_token_reply}, {"content_type", "application/json"}}, "no-vault", "old"},
+        {"refresh lacks refreshToken",
+         "/api/auth/refresh",
+         {{"status", 200}, {"body", R"({"token":"x"})"}, {"content_type", "application/json"}},
+         "offline",
+         "old"},
+        {"rotated token breaks the rules",
+         "/api/auth/refresh",
+         {{"status", 200}, {"body", bad_token_reply}, {"content_type", "application/json"}},
+         "no-vault",
+         "old"},
         {"ticket forbidden", "/api/sso/ticket", {{"status", 403}}, "refused", "none"},
         {"ticket 502", "/api/sso/ticket", {{"status", 502}}, "offline", "rotated"},
         {"ticket unreadable", "/api/sso/ticket", {{"status", 200}, {"body", "<html>"}}, "offline", "rotated"},
@@ -141,7 +147,8 @@ TEST_F(KeyringStartDecision, ProxyThatRefusesTheTunnelKeepsTheRecord) {
     const struct {
         const char* name;
         ProxyMode mode;
-    } cases[] = {{"CONNECT answered 403", ProxyMode::forbidden}, {"CONNECT answered 407", ProxyMode::wants_credentials}};
+    } cases[] = {{"CONNECT answered 403", ProxyMode::forbidden},
+                 {"CONNECT answered 407", ProxyMode::wants_credentials}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform_reset();

@@ -64,8 +64,10 @@ TEST_F(KeyringWorkers, FailuresMapToTheirWordsAndLeaveTheStoreAsItWas) {
     } cases[] = {
         {"ticket refused", "/api/sso/ticket", {{"status", 401}}, "refused"},
         {"ticket 500", "/api/sso/ticket", {{"status", 500}}, "unavailable"},
-        {"ticket reply without ticket", "/api/sso/ticket",
-         {{"status", 200}, {"body", "{}"}, {"content_type", "application/json"}}, "bad-reply"},
+        {"ticket reply without ticket",
+         "/api/sso/ticket",
+         {{"status", 200}, {"body", "{}"}, {"content_type", "application/json"}},
+         "bad-reply"},
         {"session refused", "/api/sso/client-session", {{"status", 403}}, "refused"},
         {"session 503", "/api/sso/client-session", {{"status", 503}}, "unavailable"},
         {"session not JSON", "/api/sso/client-session", {{"status", 200}, {"body", "nope"}}, "bad-reply"},
