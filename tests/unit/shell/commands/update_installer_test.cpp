@@ -137,6 +137,30 @@ TEST(UpdateChunk, GroupsAndSingleBytesDecodeAlike) {
     }
 }
 
+// Every byte at every place of a run of alphabet characters long enough for
+// the steps that take many characters at once, decoded as the byte-by-byte
+// reading decodes it.
+TEST(UpdateChunk, EveryByteAnywhereInALongRunDecodesAlike) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string run = alphabet + alphabet.substr(0, 32);  // 96 characters, a whole number of groups
+    for (int byte = 0; byte < 256; ++byte) {
+        for (std::size_t at = 0; at < 48; ++at) {
+            std::string data = run;
+            data[at] = static_cast<char>(byte);
+            auto expected = decode_bytewise(data);
+            std::string own = data;
+            auto* storage = reinterpret_cast<std::uint8_t*>(own.data());
+            auto in_place = decode_update_chunk_into(own, {storage, own.size()});
+            auto decoded = decode_update_chunk(data);
+            ASSERT_EQ(in_place.has_value(), expected.has_value()) << byte << " at " << at;
+            ASSERT_EQ(decoded.has_value(), expected.has_value()) << byte << " at " << at;
+            if (!expected) continue;
+            EXPECT_EQ(own.substr(0, *in_place), *expected) << byte << " at " << at;
+            EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *expected) << byte << " at " << at;
+        }
+    }
+}
+
 TEST(UpdateChunk, PercentRoundsHalfUpAndStopsAtHundred) {
     EXPECT_EQ(update_percent(0, 0), -1);
     EXPECT_EQ(update_percent(5000, 0), -1);
