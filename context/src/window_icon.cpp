@@ -70,7 +70,7 @@ constexpr std::optional<Rgb> paint(double x, double y) {
     return kNavy;
 }
 
-using Pixels = std::array<std::uint8_t, kSize * kSize * 4>;
+using Pixels = std::array<std::uint8_t, std::size_t{kSize} * kSize * 4>;
 
 constexpr Pixels draw() {
     Pixels pixels{};
@@ -87,7 +87,7 @@ constexpr Pixels draw() {
                     b += colour->b;
                 }
             }
-            std::size_t at = (row * kSize + column) * 4;
+            std::size_t at = (std::size_t{row} * kSize + column) * 4;
             if (covered == 0) continue;  // transparent black
             constexpr int all = kSamples * kSamples;
             pixels[at] = static_cast<std::uint8_t>((r + covered / 2) / covered);

@@ -66,6 +66,8 @@ private:
           reply_(webkit_script_message_reply_ref(r)),
           app_(app.weak_from_this()),
           main_thread_(std::this_thread::get_id()) {}
+    // Freed by itself once it has answered, nowhere else.
+    ~PendingReply() = default;
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 

@@ -9,6 +9,8 @@ namespace veneer {
 // that dies) never leaves the page's promise pending.
 struct Responder::State {
     explicit State(Sink s) : sink(std::move(s)) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
     ~State() {
         if (!done.exchange(true) && sink) sink(kavel::fail("the command ended without an answer"));
     }

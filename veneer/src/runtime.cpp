@@ -20,7 +20,7 @@ namespace veneer {
 
 namespace {
 
-std::string describe(std::exception_ptr error) {
+std::string describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -31,7 +31,7 @@ std::string describe(std::exception_ptr error) {
 }
 
 // Nothing may escape a task silently; one line, and the process goes on.
-void report_escaped(std::exception_ptr error, const char* what) {
+void report_escaped(const std::exception_ptr& error, const char* what) {
     std::fprintf(stderr, "veneer: %s ended with an exception: %s\n", what, describe(error).c_str());
 }
 
@@ -157,7 +157,7 @@ void Runtime::spawn(Task<void> task) {
     // Posted first, so that a task spawned from a task never runs inside
     // its spawner's call.
     asio::post(*pool, [pool, task = std::move(task)]() mutable {
-        asio::co_spawn(*pool, std::move(task), [](std::exception_ptr error) {
+        asio::co_spawn(*pool, std::move(task), [](const std::exception_ptr& error) {
             if (error) report_escaped(error, "a task");
         });
     });
@@ -170,7 +170,7 @@ void Runtime::spawn(std::function<Task<void>()> make_task) {
     asio::post(*pool, [pool, make_task = std::move(make_task)]() mutable {
         // co_spawn keeps the function object alive while its task runs, so
         // the task may refer to what the function captured.
-        asio::co_spawn(*pool, std::move(make_task), [](std::exception_ptr error) {
+        asio::co_spawn(*pool, std::move(make_task), [](const std::exception_ptr& error) {
             if (error) report_escaped(error, "a task");
         });
     });

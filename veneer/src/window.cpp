@@ -212,7 +212,7 @@ kavel::Status Window::clear_all_browsing_data() const {
     if (app_state->main.is_current()) {
         // The main thread cannot wait for WebKit; the clearing goes on after
         // return, ahead of any navigation queued after it.
-        return clear_all_browsing_data([](kavel::Status) {});
+        return clear_all_browsing_data([](const kavel::Status&) {});
     }
     auto done = std::make_shared<std::promise<kavel::Status>>();
     auto future = done->get_future();

@@ -87,6 +87,10 @@ using Status = Result<void, std::string>;
 #define KAVEL_TRY(decl, expr) KAVEL_TRY_WITH_(KAVEL_TRY_NAME_(kavel_try_, __LINE__), decl, expr)
 #define KAVEL_RETURN_IF_ERROR(expr) KAVEL_RETURN_IF_ERROR_WITH_(KAVEL_TRY_NAME_(kavel_try_, __LINE__), expr)
 
+// `tmp` names a variable and `decl` declares one, so neither can be put in
+// parentheses.
+// clang-format off
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KAVEL_TRY_WITH_(tmp, decl, expr) \
     auto tmp = (expr);                   \
     KAVEL_PASS_ERROR_(tmp);              \
@@ -96,9 +100,9 @@ using Status = Result<void, std::string>;
         auto tmp = (expr);                     \
         KAVEL_PASS_ERROR_(tmp);                \
     } while (false)
-#define KAVEL_PASS_ERROR_(tmp)      \
-    if (!tmp) return ::kavel::Err { \
-            std::move(tmp).error()  \
-        }
+#define KAVEL_PASS_ERROR_(tmp) \
+    if (!tmp) return ::kavel::Err{std::move(tmp).error()}
+// NOLINTEND(bugprone-macro-parentheses)
+// clang-format on
 #define KAVEL_TRY_NAME_(prefix, line) KAVEL_TRY_JOIN_(prefix, line)
 #define KAVEL_TRY_JOIN_(prefix, line) prefix##line

@@ -41,6 +41,7 @@ public:
     CredentialEntry(CredentialEntry&& other) noexcept;
     CredentialEntry& operator=(CredentialEntry&&) = delete;
     CredentialEntry(const CredentialEntry&) = delete;
+    CredentialEntry& operator=(const CredentialEntry&) = delete;
 
     // The secret as UTF-8 text; nullopt when no item matches.
     Result<std::optional<std::string>, std::string> read_secret() const;

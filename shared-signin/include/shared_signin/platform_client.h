@@ -31,7 +31,7 @@ struct RefreshedTokens {
 };
 
 // 401/403 refused, other non-2xx unavailable, else the body as JSON.
-Result<nlohmann::json, NetError> read_json_response(HttpReply reply);
+Result<nlohmann::json, NetError> read_json_response(const HttpReply& reply);
 
 // Compact JSON object with the members in ascending byte order of their keys.
 std::string request_body(const nlohmann::json::object_t& members);

@@ -13,7 +13,7 @@ const char* net_error_word(NetError error) {
     return "unavailable";
 }
 
-Result<nlohmann::json, NetError> read_json_response(HttpReply reply) {
+Result<nlohmann::json, NetError> read_json_response(const HttpReply& reply) {
     if (reply.status == 401 || reply.status == 403) return Err{NetError::refused};
     if (reply.status < 200 || reply.status > 299) return Err{NetError::unavailable};
     if (!reply.body_complete) return Err{NetError::bad_reply};

@@ -70,7 +70,7 @@ void* build_context_thread(void* data) {
 }
 
 kavel::context::AppContext build_app_context_on_large_stack(kavel::context::EmbeddedAssets assets) {
-    constexpr std::size_t kStack = 8 * 1024 * 1024;
+    constexpr std::size_t kStack = std::size_t{8} * 1024 * 1024;
     ContextJob job;
     job.assets.emplace(std::move(assets));
     pthread_attr_t attributes;

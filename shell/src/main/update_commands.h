@@ -23,6 +23,6 @@ std::filesystem::path update_folder();
 kavel::Status emit_update_progress(const veneer::AppHandle& app, const UpdateProgress& progress);
 
 // The exit thread's body: 900 ms later, ends the event loop with code 0.
-void exit_after_delay(veneer::AppHandle app);
+void exit_after_delay(const veneer::AppHandle& app);
 
 }  // namespace kavel::shell

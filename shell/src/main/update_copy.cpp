@@ -18,7 +18,7 @@
 namespace kavel::shell {
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 
 // The copy while it is made: removed with its folder unless kept, so that a
 // refused installer leaves nothing that looks verified.

@@ -25,6 +25,9 @@ struct UpdateSlot {
     // held then, so a moved-to slot starts with a fresh one.
     UpdateSlot(UpdateSlot&& other) noexcept : current(std::move(other.current)) {}
     UpdateSlot& operator=(UpdateSlot&&) = delete;
+    UpdateSlot(const UpdateSlot&) = delete;
+    UpdateSlot& operator=(const UpdateSlot&) = delete;
+    ~UpdateSlot() = default;
 };
 
 }  // namespace kavel::shell

@@ -22,7 +22,7 @@ void size_and_centre(const veneer::Window& window, veneer::Size size, const vene
     // neither; only the size itself must take.
     (void)window.set_fullscreen(false);
     (void)window.unmaximize();
-    auto started = window.resize_centered(size, [responder](kavel::Status sized) { answer(responder, sized); });
+    auto started = window.resize_centered(size, [responder](const kavel::Status& sized) { answer(responder, sized); });
     if (!started) answer(responder, started);
 }
 

@@ -26,7 +26,7 @@ std::function<void(const veneer::WindowEvent&)> signout_focus_listener(veneer::W
                                                                        std::string start_address);
 
 // The watcher thread's body: every 1.5 s until the main window is gone.
-void watch_signout_loop(veneer::Window main_window, std::string start_address);
+void watch_signout_loop(const veneer::Window& main_window, const std::string& start_address);
 
 // When "--kavel-signin-state" or "--kavel-signout" is among the arguments,
 // runs that mode and ends the process with its exit code; otherwise returns.

@@ -31,7 +31,7 @@ bool check_signed_out_elsewhere(const veneer::Window& main_window, const std::st
     return main_window.url().ok();
 }
 
-void watch_signout_loop(veneer::Window main_window, std::string start_address) {
+void watch_signout_loop(const veneer::Window& main_window, const std::string& start_address) {
     do std::this_thread::sleep_for(kWatchPeriod);
     while (check_signed_out_elsewhere(main_window, start_address));
 }

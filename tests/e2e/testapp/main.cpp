@@ -128,7 +128,7 @@ kavel::Status run_window_op(const veneer::Window& w, const std::string& op) {
 }
 
 // Commands run inline, on the main thread, except where a thread is the point.
-bool handle(veneer::Invoke& call, veneer::AppHandle app) {
+bool handle(veneer::Invoke& call, const veneer::AppHandle& app) {
     const std::string& name = call.command;
     if (name == "echo") {
         if (auto* json = std::get_if<Json>(&call.payload)) call.responder.resolve(*json);
@@ -225,7 +225,8 @@ bool handle(veneer::Invoke& call, veneer::AppHandle app) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception that escapes ends the program, which the tests see as a failure.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     std::string label = "main";
     bool app_page = false;
     bool page_script = false;

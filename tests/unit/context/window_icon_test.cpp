@@ -9,7 +9,7 @@ struct Pixel {
 };
 
 Pixel at(const veneer::Icon& icon, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = icon.rgba.data() + (y * icon.width + x) * 4;
+    const std::uint8_t* p = icon.rgba.data() + (std::size_t{y} * icon.width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 

@@ -148,8 +148,8 @@ TEST_F(KeyringStore, StoreUpdatesTheItemAnotherClientWrote) {
 }
 
 TEST_F(KeyringStore, InvalidStoredTextIsNoRecordAndStays) {
-    for (std::string text : {std::string("not json"), valid_json() + "x",
-                             std::string("{\"v\":2,\"user_id\":\"u\",\"refresh_token\":\"") + kToken + "\"}"}) {
+    for (const std::string& text : {std::string("not json"), valid_json() + "x",
+                                    std::string("{\"v\":2,\"user_id\":\"u\",\"refresh_token\":\"") + kToken + "\"}"}) {
         ASSERT_TRUE(store_shared_record(context, text).ok());
         auto record = read_shared_record(context);
         ASSERT_TRUE(record.ok()) << record.error();

@@ -25,7 +25,7 @@ TEST(JsonReply, TheWholeBodyIsOneJsonValue) {
         reply.status = 200;
         reply.body = c.body;
         reply.body_complete = true;
-        auto value = read_json_response(std::move(reply));
+        auto value = read_json_response(reply);
         ASSERT_EQ(value.ok(), !c.error) << c.name;
         if (c.error)
             EXPECT_EQ(value.error(), *c.error) << c.name;

@@ -8,7 +8,7 @@ namespace {
 TEST(PersianLocale, Table) {
     // clang-format off
     const char* persian[] = {"fa", "FA", "fa_IR", "fa_IR.UTF-8", "fa-IR", "fa@latin", "fa.UTF-8",
-                             "fas", "per", "pes", "prs", "PRS_AF", "  fa_IR  ", "fa\n", "\xC2\xA0" "fa"};
+                             "fas", "per", "pes", "prs", "PRS_AF", "  fa_IR  ", "fa\n", "\u00A0fa"};
     const char* other[] = {"en_US.UTF-8", "far", "farsi", "f", "", "   ", "_fa", "-fa", ".fa", "@fa",
                            "fa:en", "f\xC3\xA1", "C", "POSIX"};
     // clang-format on

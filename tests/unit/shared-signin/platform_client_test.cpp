@@ -97,7 +97,8 @@ TEST_F(PlatformRequests, WrongAccessTokenIsRefused) {
 }
 
 TEST_F(PlatformRequests, TokenThatCannotBeAHeaderIsNeverSent) {
-    for (std::string token : {kAccess + "\n", kAccess + "\r\nX-Evil: 1", std::string("a\0b", 3), kAccess + "\x7f"}) {
+    for (const std::string& token :
+         {kAccess + "\n", kAccess + "\r\nX-Evil: 1", std::string("a\0b", 3), kAccess + "\x7f"}) {
         auto ticket = request_ticket(*client, token);
         ASSERT_FALSE(ticket.ok());
         EXPECT_EQ(ticket.error(), NetError::unavailable);

@@ -54,7 +54,7 @@ TEST(FastSteps, AuthoritiesNearTheFastStepsLimitsGiveWhatTheFullStepsGive) {
     for (const char* host : {"EXAMPLE.COM", "a_b-c.d", "xn--nxasmq6b.com", "XN--a.com", "a.xn--b", "a--b.com",
                              "xn-a.com", "a.1", "a.1.", "a.0x1", "a.0x", "1a.com", "a.1a", "a.b1", "1.2.3.4",
                              "0x7f.1", ".", "..", "a.", "a..", "1..", ".1", "a%41.com", "u@a", "[::1]",
-                             "b\xC3\xBC" "cher.de", "a~b", "-", "localhost", "a:8443", "A:8443", "a:", "a:0",
+                             "b\u00FCcher.de", "a~b", "-", "localhost", "a:8443", "A:8443", "a:", "a:0",
                              "a:443", "a:0443", "a:65535", "a:65536", "a:8x", "a:1:2", "a::", ":80", ":", "a:80@b",
                              "u:p@a:1", "a\\b", "a.b\\c", "a:1\\x", "a-.b-", "a-", "a-b-c.d-e"}) {
         // clang-format on

@@ -24,9 +24,9 @@ std::unique_ptr<Plugin> make_webview_plugin();
 // The application's names, version and the framework's own version.
 std::unique_ptr<Plugin> make_app_plugin();
 // Closing any resource by id.
-std::unique_ptr<Plugin> make_resources_plugin(std::shared_ptr<ResourceTable> resources);
+std::unique_ptr<Plugin> make_resources_plugin(const std::shared_ptr<ResourceTable>& resources);
 // Images from raw pixels, encoded bytes or files.
-std::unique_ptr<Plugin> make_image_plugin(std::shared_ptr<ResourceTable> resources);
+std::unique_ptr<Plugin> make_image_plugin(const std::shared_ptr<ResourceTable>& resources);
 // Native menus: window and application menus, popups, their items.
 std::unique_ptr<Plugin> make_menu_plugin(std::shared_ptr<ResourceTable> resources);
 

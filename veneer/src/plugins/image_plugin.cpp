@@ -85,7 +85,7 @@ Answer from_path(ResourceTable& resources, Invoke& call) {
 
 // A query of the image that "rid" names.
 template <class F>
-Command on_image(std::shared_ptr<ResourceTable> resources, F fn) {
+Command on_image(const std::shared_ptr<ResourceTable>& resources, F fn) {
     return [resources, fn](Invoke& call, AppHandle&) -> Answer {
         KAVEL_TRY(auto rid, args::required_u64(call, "rid"));
         KAVEL_TRY(auto image, resources->get<Image>(rid, "an image"));
@@ -95,7 +95,7 @@ Command on_image(std::shared_ptr<ResourceTable> resources, F fn) {
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_image_plugin(std::shared_ptr<ResourceTable> resources) {
+std::unique_ptr<Plugin> make_image_plugin(const std::shared_ptr<ResourceTable>& resources) {
     std::map<std::string, Command, std::less<>> commands{
         {"new", [resources](Invoke& call, AppHandle&) { return new_image(*resources, call); }},
         {"from_bytes", [resources](Invoke& call, AppHandle&) { return from_bytes(*resources, call); }},

@@ -63,7 +63,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kKeyNames
 
 std::optional<GdkModifierType> parse_modifier(std::string_view word) {
     std::string folded(word);
-    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return g_ascii_tolower(c); });
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) { return g_ascii_tolower(c); });
     // Linux has no Command key: the "Cmd or Ctrl" forms mean Control here.
     if (folded == "ctrl" || folded == "control" || folded == "cmdorctrl" || folded == "commandorcontrol")
         return GDK_CONTROL_MASK;

@@ -47,7 +47,7 @@ private:
     args::Arg<std::vector<Node>> items_arg(const Invoke& call, const MenuNode* container) const;
 
     // A new node in the table; its id is the page's or made from its rid.
-    Node add(AppHandle& app, MenuKind kind, std::optional<std::string> id) const {
+    Node add(AppHandle& app, MenuKind kind, const std::optional<std::string>& id) const {
         auto node = std::make_shared<MenuNode>();
         node->kind = kind;
         node->app = state_of(app).weak_from_this();
@@ -263,7 +263,7 @@ void install_bar(WindowState& w, const Node& menu, bool own) {
 
 // A property command: the node of "rid", of one of `kinds`, handed to `fn`.
 template <class Get, class F>
-Command property_command(Get get_node, std::vector<MenuKind> kinds, std::string property, F fn) {
+Command property_command(Get get_node, const std::vector<MenuKind>& kinds, const std::string& property, F fn) {
     return [get_node, kinds, property, fn](Invoke& call, AppHandle&) -> Answer {
         KAVEL_TRY(Node node, get_node(call));
         MenuNode& n = *node;

@@ -5,7 +5,7 @@
 
 namespace veneer::detail {
 
-std::unique_ptr<Plugin> make_resources_plugin(std::shared_ptr<ResourceTable> resources) {
+std::unique_ptr<Plugin> make_resources_plugin(const std::shared_ptr<ResourceTable>& resources) {
     std::map<std::string, Command, std::less<>> commands{
         {"close",
          [resources](Invoke& call, AppHandle&) -> Answer {

@@ -46,9 +46,7 @@ std::string uri_component(const std::string& text) {
     static const std::string kKept = "-_.!~*'()";
     std::string out;
     for (unsigned char c : text) {
-        if (std::isalnum(c) && c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (kKept.find(static_cast<char>(c)) != std::string::npos) {
+        if ((std::isalnum(c) && c < 0x80) || kKept.find(static_cast<char>(c)) != std::string::npos) {
             out += static_cast<char>(c);
         } else {
             char hex[4];
