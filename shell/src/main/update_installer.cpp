@@ -188,14 +188,6 @@ std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::
     return static_cast<std::size_t>(next - out.data());
 }
 
-std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data) {
-    std::vector<std::uint8_t> bytes(data.size() / 4 * 3 + 3);
-    auto length = decode_update_chunk_into(data, bytes);
-    if (!length) return std::nullopt;
-    bytes.resize(*length);
-    return bytes;
-}
-
 std::int32_t update_percent(std::uint64_t received, std::uint64_t total) {
     if (total == 0) return -1;
     double percent = std::round(static_cast<double>(received) / static_cast<double>(total) * 100.0);

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <kavel/result.h>
 
@@ -26,12 +25,11 @@ InstallerKind installer_kind(std::string_view name);
 // Whether begin accepts the name: ".exe", ".msi", ".appimage" or ".deb".
 bool is_supported_installer(std::string_view name);
 
-// Standard base64; blanks skipped, the first '=' ends the input, leftover
-// bits dropped. None when a byte outside the alphabet comes before the '='.
-std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data);
-// The same into `out`, which needs room for data.size() * 3 / 4 bytes and may
-// be data's own storage (the bytes never overtake the text): the count of
-// bytes decoded. On an invalid chunk `out` holds some of them.
+// Standard base64 into `out`; blanks skipped, the first '=' ends the input,
+// leftover bits dropped: the count of bytes decoded. None when a byte outside
+// the alphabet comes before the '=' (`out` then holds some of the bytes).
+// `out` needs room for data.size() * 3 / 4 bytes and may be data's own
+// storage: the bytes never overtake the text.
 std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::span<std::uint8_t> out);
 
 // -1 when total is 0, else received / total as 0..100 rounded half away

@@ -1,4 +1,5 @@
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,16 @@
 
 namespace kavel::shell {
 namespace {
+
+// Into a separate buffer with only the room the bytes can need (the command
+// decodes in place), so that the decoder's wide steps meet a tight end.
+std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data) {
+    std::vector<std::uint8_t> bytes(data.size() / 4 * 3 + 3);
+    auto length = decode_update_chunk_into(data, bytes);
+    if (!length) return std::nullopt;
+    bytes.resize(*length);
+    return bytes;
+}
 
 TEST(InstallerName, KeepsTheLastPartsSafeCharacters) {
     struct Case {
