@@ -15,8 +15,8 @@ constexpr unsigned char not_plain(unsigned char c) {
 }
 
 // Where the run of plain bytes from `at` ends. Whole blocks are tested
-// without a branch per byte, which the compiler turns into vector code: a
-// chunk's text is about a megabyte of such bytes.
+// without a branch per byte, which the compiler turns into vector code: an
+// update chunk below the long-text size is tens of kilobytes of such bytes.
 std::size_t plain_run_end(std::string_view text, std::size_t at) {
     constexpr std::size_t kBlock = 32;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());

@@ -1,6 +1,6 @@
 // A JSON object whose members are all plain texts, the shape of most command
-// arguments (and of an update chunk's megabyte of base64), read with one
-// scan instead of the general JSON reader.
+// arguments, read with one scan instead of the general JSON reader. (Texts of
+// 64 KiB and more do not come this way: api.js sends them beside the message.)
 #pragma once
 
 #include <optional>
