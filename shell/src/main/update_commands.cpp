@@ -62,7 +62,7 @@ kavel::Status emit_update_progress(const veneer::AppHandle& app, const UpdatePro
 }
 
 void exit_after_delay(const veneer::AppHandle& app) {
-    std::this_thread::sleep_for(std::chrono::seconds(0) + std::chrono::nanoseconds(900'000'000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
     // Carried to the event loop; when the loop is already gone it cleans up
     // and ends the process here.
     app.request_exit(0);
