@@ -5,6 +5,7 @@ run."""
 import base64
 import json
 import os
+import re
 import shutil
 import tempfile
 import time
@@ -376,6 +377,23 @@ class UpdateTest(ShellTest):
         self.assertTrue(ran.startswith(folder + "/verified-") and ran.endswith("/kavelsetup1.AppImage"), ran)
         with open(ran, "rb") as f:
             self.assertEqual(f.read(), script)
+
+    def test_a_windows_installer_starts_as_the_program_with_its_switches(self):
+        # What the system runs such a file with (here the kernel's "#!") is
+        # not the shell's business; the copy must be executable for it.
+        marker = os.path.join(self.scratch, "installed")
+        good = signed_installer(f"#!/bin/sh\necho \"$0 $*\" > '{marker}'\n".encode(), self.scratch, "setup.exe")
+        program, talk = self.run_shell("cmd-update-exe", f"""
+        const call = (cmd, args) => kvTest.invoke(cmd, args);
+        await call('kavel_update_begin', {{filename: 'setup.exe', total: {len(good)}}});
+        await call('kavel_update_chunk', {{data: '{base64.b64encode(good).decode()}'}});
+        await tell('installed', {{answer: await call('kavel_update_install', {{}})}});
+        """, env={"TMPDIR": self.scratch})
+        folder = os.path.join(self.scratch, "kavel-update")
+        self.assertEqual(talk.result("installed")["answer"], {"ok": True, "value": os.path.join(folder, "setup.exe")})
+        self.assertEqual(program.wait(timeout=20), 0)
+        ran = self.poll(lambda: self.read_marker(marker), timeout=10)
+        self.assertRegex(ran, "^" + re.escape(folder) + r"/verified-\w{6}/setup\.exe /S /UPDATE /R$")
 
     def test_an_update_folder_of_another_account_is_refused(self):
         # Another account could swap the verified installer in a folder of its

@@ -54,7 +54,9 @@ kavel::Result<std::filesystem::path> copy_verified_installer(const UpdateFolder&
 
     KAVEL_TRY(auto private_folder, folder.make_private_folder());
     PendingCopy copy(folder, std::move(private_folder), name);
-    mode_t mode = installer_kind(name.string()) == InstallerKind::AppImage ? 0755 : 0644;
+    // Whatever runs as the program must be executable; a package for
+    // xdg-open need not be.
+    mode_t mode = installer_kind(name.string()) == InstallerKind::Other ? 0644 : 0755;
     kavel::UniqueFd target(
         ::openat(copy.folder_fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!target) return kavel::fail(os_error_text(errno));

@@ -69,8 +69,8 @@ TEST_F(UpdateCopy, WhatStartsIsAPrivateCopyOfExactlyTheVerifiedBytes) {
     ScopedUmask strict(077);
     for (auto [name, executable] : std::vector<std::tuple<std::string, bool>>{
              {"App.AppImage", true},
-             {"setup.EXE", false},
-             {"setup.msi", false},
+             {"setup.EXE", true},
+             {"setup.msi", true},
              {"kavel.deb", false},
          }) {
         std::string file = signed_as(name);
