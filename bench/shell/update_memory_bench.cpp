@@ -18,6 +18,7 @@
 
 #include "installer_signing.h"
 #include "main/update_copy.h"
+#include "test_update_key.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool make_signed_installer(const std::filesystem::path& path, std::size_t mib) {
     pid_t pid = ::fork();
     if (pid == 0) {
         write_installer(path, mib);
-        auto signed_file = kavel::update_key::sign_installer(kavel::update_key::kPrivateKey, path, path);
+        auto signed_file = kavel::update_signing::sign_installer(kavel::update_key::kPrivateKey, path, path);
         if (!signed_file) std::fprintf(stderr, "%s\n", signed_file.error().c_str());
         ::_exit(signed_file ? 0 : 1);
     }
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
     long before = status_kib("VmRSS");
     reset_peak();
     auto start = std::chrono::steady_clock::now();
-    auto copy = kavel::shell::copy_verified_installer(
-        *folder, download.filename(), size, kavel::shell::InstallerKind::AppImage, kavel::update_key::public_key_hex());
+    auto copy =
+        kavel::shell::copy_verified_installer(*folder, download.filename(), size, kavel::update_key::public_key_hex());
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     long peak = status_kib("VmHWM");
     std::filesystem::remove_all(scratch);

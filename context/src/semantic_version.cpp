@@ -1,7 +1,9 @@
 #include <context/semantic_version.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <tuple>
 
 namespace kavel::context {
 
@@ -35,7 +37,39 @@ bool valid_identifiers(std::string_view text) {
     return !previous_dot;
 }
 
+bool is_number(std::string_view identifier) {
+    return identifier.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A pre-release identifier against another.
+std::strong_ordering identifier_order(std::string_view a, std::string_view b) {
+    bool a_number = is_number(a), b_number = is_number(b);
+    if (a_number != b_number) return a_number ? std::strong_ordering::less : std::strong_ordering::greater;
+    if (a_number) {
+        // Any length of digits: the longer number is the larger one, leading
+        // zeros (which the parser lets by in this part) aside.
+        a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
+        b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
+        if (auto by_length = a.size() <=> b.size(); by_length != 0) return by_length;
+    }
+    return a.compare(b) <=> 0;
+}
+
 }  // namespace
+
+std::strong_ordering precedence(const SemanticVersion& a, const SemanticVersion& b) {
+    if (auto core = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); core != 0) return core;
+    if (a.pre_release.empty() || b.pre_release.empty()) return a.pre_release.empty() <=> b.pre_release.empty();
+    std::string_view left = a.pre_release, right = b.pre_release;
+    while (!left.empty() && !right.empty()) {
+        auto left_dot = left.find('.'), right_dot = right.find('.');
+        if (auto order = identifier_order(left.substr(0, left_dot), right.substr(0, right_dot)); order != 0)
+            return order;
+        left = left_dot == std::string_view::npos ? std::string_view{} : left.substr(left_dot + 1);
+        right = right_dot == std::string_view::npos ? std::string_view{} : right.substr(right_dot + 1);
+    }
+    return !left.empty() <=> !right.empty();
+}
 
 kavel::Result<SemanticVersion> parse_semantic_version(std::string_view text) {
     SemanticVersion version;

@@ -11,7 +11,7 @@ from harness import PANEL, display
 SHELL = os.environ.get("KAVEL_SHELL", "kavel_ventaro_lisk_testhosts")
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAND_INS = os.path.join(HERE, "bin")
-SIGN_INSTALLER = os.environ.get("KAVEL_SIGN_INSTALLER", "kavel_sign_installer")
+UPDATE_SIGNING = os.environ.get("KAVEL_UPDATE_SIGNING", "kavel_update_signing")
 UPDATE_KEY = os.path.join(HERE, "..", "fixtures", "update-key", "private.pem")
 
 # Scenario prelude. Other runs on the shared sample platform may reset it at
@@ -150,12 +150,16 @@ def window_name(window):
     return x("xdotool", "getwindowname", window).rstrip("\n")
 
 
-def signed_installer(installer, folder):
-    """The installer's bytes followed by their signature with the test update key."""
-    path = os.path.join(folder, "signed-installer")
-    with open(path, "wb") as f:
+def signed_installer(installer, folder, name="setup.AppImage", version=None):
+    """The installer's bytes followed by their signed statement, as the release tool signs them with the
+    test update key for an installer called `name` (its ending gives the kind) at `version` (the build's
+    when None)."""
+    unsigned = os.path.join(folder, "unsigned-installer")
+    path = os.path.join(folder, "signed-" + name)
+    with open(unsigned, "wb") as f:
         f.write(installer)
-    subprocess.run([SIGN_INSTALLER, UPDATE_KEY, path, path], check=True)
+    subprocess.run([UPDATE_SIGNING, "sign"] + (["--version", version] if version else []) + [UPDATE_KEY, unsigned, path],
+                   check=True, stdout=subprocess.DEVNULL)
     with open(path, "rb") as f:
         return f.read()
 

@@ -5,6 +5,7 @@ run."""
 import base64
 import json
 import os
+import re
 import shutil
 import tempfile
 import time
@@ -290,9 +291,19 @@ class UpdateTest(ShellTest):
 
     def test_streamed_installer_is_verified_run_and_the_shell_exits(self):
         marker = os.path.join(self.scratch, "installed")
-        good = signed_installer(f"#!/bin/sh\necho \"$0\" > '{marker}'\n".encode(), self.scratch)
-        bad = bytearray(good)
-        bad[12] ^= 1
+        script = f"#!/bin/sh\necho \"$0\" > '{marker}'\n".encode()
+        good = signed_installer(script, self.scratch)
+        changed, forged = bytearray(good), bytearray(good)
+        changed[12] ^= 1
+        forged[-1] ^= 1
+        # Each signed with the test key, and each refused with its own text.
+        refused = {
+            "changed": ("bad.AppImage", changed),
+            "forged": ("bad.AppImage", forged),
+            "older": ("old.AppImage", signed_installer(script, self.scratch, version="0.9.0")),
+            "rekinded": ("setup.exe", signed_installer(script, self.scratch, "setup.msi")),
+        }
+        refused_calls = [[what, name, base64.b64encode(bytes(data)).decode()] for what, (name, data) in refused.items()]
         chunks = [base64.b64encode(good[i:i + 20]).decode() for i in range(0, len(good), 20)]
         program, talk = self.run_shell("cmd-update", f"""
         const events = [];
@@ -311,8 +322,12 @@ class UpdateTest(ShellTest):
 
         out.bad_begin = await call('kavel_update_begin', {{filename: 'bad.AppImage'}});
         out.bad_chunk = await call('kavel_update_chunk', {{data: 'QU-J'}});
-        await call('kavel_update_chunk', {{data: {json.dumps(base64.b64encode(bytes(bad)).decode())} }});
-        out.bad = await call('kavel_update_install', {{}});
+        out.refused = {{}};
+        for (const [what, filename, data] of {json.dumps(refused_calls)}) {{
+            await call('kavel_update_begin', {{filename}});
+            await call('kavel_update_chunk', {{data}});
+            out.refused[what] = await call('kavel_update_install', {{}});
+        }}
 
         out.begin = await call('kavel_update_begin', {{filename: '../x/kavel setup (1).AppImage', total: {len(good)}}});
         out.chunks = [];
@@ -334,7 +349,12 @@ class UpdateTest(ShellTest):
         self.assertEqual(out["short_begin"], {"ok": True, "value": os.path.join(folder, "short.deb")})
         self.assertEqual(out["short"], {"ok": False, "error": "size mismatch"})
         self.assertEqual(out["bad_chunk"], {"ok": False, "error": "bad base64"})
-        self.assertEqual(out["bad"], {"ok": False, "error": "untrusted installer: bad signature"})
+        self.assertEqual(out["refused"], {what: {"ok": False, "error": "untrusted installer: " + error} for what, error in {
+            "changed": "digest does not match its statement",
+            "forged": "bad signature",
+            "older": "version 0.9.0 is older than the running 1.0.0",
+            "rekinded": "signed as .msi, not .exe",
+        }.items()})
 
         path = os.path.join(folder, "kavelsetup1.AppImage")
         self.assertEqual(out["begin"], {"ok": True, "value": path})
@@ -351,12 +371,29 @@ class UpdateTest(ShellTest):
         self.assertEqual(talk.result("installed", timeout=30)["answer"], {"ok": True, "value": path})
         talk.result("alive", timeout=10)
         self.assertEqual(program.wait(timeout=20), 0)
-        # The verified copy ran, without the signature.
+        # The verified copy ran, without its statement and signature.
         ran = self.poll(lambda: self.read_marker(marker), timeout=10)
         self.assertTrue(ran)
         self.assertTrue(ran.startswith(folder + "/verified-") and ran.endswith("/kavelsetup1.AppImage"), ran)
         with open(ran, "rb") as f:
-            self.assertEqual(f.read(), good[:-64])
+            self.assertEqual(f.read(), script)
+
+    def test_a_windows_installer_starts_as_the_program_with_its_switches(self):
+        # What the system runs such a file with (here the kernel's "#!") is
+        # not the shell's business; the copy must be executable for it.
+        marker = os.path.join(self.scratch, "installed")
+        good = signed_installer(f"#!/bin/sh\necho \"$0 $*\" > '{marker}'\n".encode(), self.scratch, "setup.exe")
+        program, talk = self.run_shell("cmd-update-exe", f"""
+        const call = (cmd, args) => kvTest.invoke(cmd, args);
+        await call('kavel_update_begin', {{filename: 'setup.exe', total: {len(good)}}});
+        await call('kavel_update_chunk', {{data: '{base64.b64encode(good).decode()}'}});
+        await tell('installed', {{answer: await call('kavel_update_install', {{}})}});
+        """, env={"TMPDIR": self.scratch})
+        folder = os.path.join(self.scratch, "kavel-update")
+        self.assertEqual(talk.result("installed")["answer"], {"ok": True, "value": os.path.join(folder, "setup.exe")})
+        self.assertEqual(program.wait(timeout=20), 0)
+        ran = self.poll(lambda: self.read_marker(marker), timeout=10)
+        self.assertRegex(ran, "^" + re.escape(folder) + r"/verified-\w{6}/setup\.exe /S /UPDATE /R$")
 
     def test_an_update_folder_of_another_account_is_refused(self):
         # Another account could swap the verified installer in a folder of its

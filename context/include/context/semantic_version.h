@@ -1,6 +1,7 @@
 // A semantic version (major.minor.patch, optional pre-release and build parts).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,5 +22,11 @@ struct SemanticVersion {
 
 // "1.0.0", "2.1.3-rc.1+build.5"; numbers without leading zeros.
 kavel::Result<SemanticVersion> parse_semantic_version(std::string_view text);
+
+// Which of two versions is the later one: major, minor and patch as numbers,
+// then a pre-release before its release, its identifiers one by one (numbers
+// as numbers and before words, words in ASCII order, fewer before more). The
+// build part plays no part: 1.0.0+7 and 1.0.0 are equal.
+std::strong_ordering precedence(const SemanticVersion& a, const SemanticVersion& b);
 
 }  // namespace kavel::context

@@ -136,10 +136,9 @@ veneer::Answer kavel_update_install(veneer::Invoke&, veneer::AppHandle& app) {
     // Checked again here: what is about to start must be this user's alone.
     std::filesystem::path path(download.path);
     KAVEL_TRY(auto folder, UpdateFolder::open(path.parent_path()));
-    InstallerKind kind = installer_kind(path.filename().string());
-    KAVEL_TRY(auto installer, copy_verified_installer(folder, path.filename(), download.received, kind,
+    KAVEL_TRY(auto installer, copy_verified_installer(folder, path.filename(), download.received,
                                                       kavel::settings::update_trust_key_hex()));
-    KAVEL_RETURN_IF_ERROR(start_installer(installer.string(), kind));
+    KAVEL_RETURN_IF_ERROR(start_installer(installer.string(), installer_kind(path.filename().string())));
 
     run_on_own_thread(exit_after_delay, app);
     return veneer::Json(lossy_utf8(download.path));

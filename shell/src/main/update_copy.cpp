@@ -4,21 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
-#include <vector>
 
 #include <kavel/fd_io.h>
 #include <kavel/os_error.h>
 #include <kavel/unique_fd.h>
 
-#include "main/update_signature.h"
+#include "main/update_installer.h"
 
 namespace kavel::shell {
 namespace {
-
-constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 
 // The copy while it is made: removed with its folder unless kept, so that a
 // refused installer leaves nothing that looks verified.
@@ -51,36 +46,25 @@ private:
 
 kavel::Result<std::filesystem::path> copy_verified_installer(const UpdateFolder& folder,
                                                              const std::filesystem::path& name, std::uint64_t size,
-                                                             InstallerKind kind, std::string_view trust_key_hex) {
-    KAVEL_TRY(auto verifier, InstallerVerifier::for_key(trust_key_hex));
-    if (size <= kUpdateSignatureSize) return kavel::fail("untrusted installer: no signature");
+                                                             std::string_view trust_key_hex) {
     kavel::UniqueFd source(::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!source) return kavel::fail(os_error_text(errno));
+    KAVEL_TRY(auto installer,
+              SignedInstaller::read(source.get(), size, this_build_terms(name.string()), trust_key_hex));
 
     KAVEL_TRY(auto private_folder, folder.make_private_folder());
     PendingCopy copy(folder, std::move(private_folder), name);
-    mode_t mode = kind == InstallerKind::AppImage ? 0755 : 0644;
+    // Whatever runs as the program must be executable; a package for
+    // xdg-open need not be.
+    mode_t mode = installer_kind(name.string()) == InstallerKind::Other ? 0644 : 0755;
     kavel::UniqueFd target(
         ::openat(copy.folder_fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!target) return kavel::fail(os_error_text(errno));
-
-    std::vector<unsigned char> buffer(kBufferSize);
-    for (std::uint64_t left = size - kUpdateSignatureSize; left > 0;) {
-        std::span<unsigned char> piece(buffer.data(),
-                                       static_cast<std::size_t>(std::min<std::uint64_t>(left, kBufferSize)));
-        KAVEL_TRY(std::size_t read, kavel::read_full(source.get(), std::as_writable_bytes(piece)));
-        if (read < piece.size()) return kavel::fail(kIncompleteDownload);
-        verifier.add(piece);
-        KAVEL_RETURN_IF_ERROR(kavel::write_all(target.get(), std::as_bytes(piece)));
-        left -= piece.size();
-    }
-    std::array<unsigned char, kUpdateSignatureSize> signature{};
-    KAVEL_TRY(std::size_t read, kavel::read_full(source.get(), std::as_writable_bytes(std::span(signature))));
-    if (read < signature.size()) return kavel::fail(kIncompleteDownload);
-    KAVEL_RETURN_IF_ERROR(verifier.verify(signature));
+    KAVEL_RETURN_IF_ERROR(installer.read_installer(
+        [&](std::span<const unsigned char> piece) { return kavel::write_all(target.get(), std::as_bytes(piece)); }));
 
     // The mode asked for at creation is cut by the file-creation mask.
-    if (kind == InstallerKind::AppImage) (void)::fchmod(target.get(), 0755);
+    if (mode == 0755) (void)::fchmod(target.get(), mode);
     if (::close(target.release()) != 0) return kavel::fail(os_error_text(errno));
     return copy.keep();
 }

@@ -25,6 +25,25 @@ std::string random_suffix() {
     return suffix;
 }
 
+// Takes the write bit of group and others from the folder `checked` is the
+// status of, open on `fd` (O_PATH). The folder is made with 0777 before the
+// file-creation mask, so a shell that ran under a mask such as 002 (another
+// panel's, an earlier build) leaves one that others may write to; it is this
+// user's, so it is mended rather than refused. The change goes through a
+// descriptor of that very folder, never through its name, and is checked on
+// it afterwards.
+kavel::Status close_to_others(int fd, const struct stat& checked, const std::string& folder) {
+    kavel::UniqueFd dir(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir) return kavel::fail(os_error_text(errno));
+    if (::fchmod(dir.get(), checked.st_mode & 07777 & ~mode_t{S_IWGRP | S_IWOTH}) != 0)
+        return kavel::fail(os_error_text(errno));
+    struct stat info {};
+    if (::fstat(dir.get(), &info) != 0) return kavel::fail(os_error_text(errno));
+    if (info.st_dev != checked.st_dev || info.st_ino != checked.st_ino || (info.st_mode & (S_IWGRP | S_IWOTH)))
+        return kavel::fail(folder + " writable by others");
+    return {};
+}
+
 }  // namespace
 
 kavel::Result<UpdateFolder> UpdateFolder::open_at(int at, const std::filesystem::path& name,
@@ -37,7 +56,7 @@ kavel::Result<UpdateFolder> UpdateFolder::open_at(int at, const std::filesystem:
     std::string folder = "kavel_update: update folder " + lossy_utf8(path.string());
     if (info.st_uid != ::geteuid()) return kavel::fail(folder + " not owned by you");
     if (!S_ISDIR(info.st_mode)) return kavel::fail(folder + " is not a folder");
-    if (info.st_mode & (S_IWGRP | S_IWOTH)) return kavel::fail(folder + " writable by others");
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) KAVEL_RETURN_IF_ERROR(close_to_others(fd.get(), info, folder));
     return UpdateFolder(std::move(path), std::move(fd));
 }
 

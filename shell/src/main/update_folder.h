@@ -1,7 +1,8 @@
 // The update folder, and the folders made in it, checked to be this user's
 // alone: a real folder (no link), owned by the effective user and writable by
 // nobody else. An account that owned the folder, or could write to it, could
-// swap a verified installer for its own between the check and the start.
+// swap a verified installer for its own between the check and the start. An
+// own folder that others may write to is closed to them and then used.
 // Files inside are reached through the open folder, so a folder put in its
 // place after the check is never used.
 #pragma once

@@ -133,15 +133,21 @@ kavel::Result<std::string> sanitize_installer_name(std::string_view filename) {
     return name;
 }
 
+std::string_view installer_kind_name(std::string_view name) {
+    std::string lower = ascii_lower(name);
+    for (std::string_view kind : kInstallerKindNames)
+        if (lower.size() > kind.size() && lower.ends_with(kind) && lower[lower.size() - kind.size() - 1] == '.')
+            return kind;
+    return {};
+}
+
+bool is_supported_installer(std::string_view name) { return !installer_kind_name(name).empty(); }
+
 InstallerKind installer_kind(std::string_view name) {
     std::string lower = ascii_lower(name);
     if (ends_with_any(lower, {".exe", ".msi"})) return InstallerKind::Windows;
     if (lower.ends_with(".appimage")) return InstallerKind::AppImage;
     return InstallerKind::Other;
-}
-
-bool is_supported_installer(std::string_view name) {
-    return ends_with_any(ascii_lower(name), {".exe", ".msi", ".appimage", ".deb"});
 }
 
 std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::span<std::uint8_t> out) {

@@ -2,6 +2,7 @@
 // page's base64 chunks, and the progress figure.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,14 +17,22 @@ namespace kavel::shell {
 // trailing dots; 1..128 bytes, else "bad installer name".
 kavel::Result<std::string> sanitize_installer_name(std::string_view filename);
 
-enum class InstallerKind { Windows, AppImage, Other };
+// The kinds of installer that begin accepts, named as the signed statement
+// names them: the ending of the file's name without its dot.
+inline constexpr std::array<std::string_view, 4> kInstallerKindNames{"exe", "msi", "appimage", "deb"};
 
-// Decided from the ASCII-lower-cased name's ending: ".exe"/".msi" Windows,
-// ".appimage" AppImage, anything else Other.
-InstallerKind installer_kind(std::string_view name);
+// The kind name that the ASCII-lower-cased name's ending gives; empty for any
+// other ending.
+std::string_view installer_kind_name(std::string_view name);
 
 // Whether begin accepts the name: ".exe", ".msi", ".appimage" or ".deb".
 bool is_supported_installer(std::string_view name);
+
+// How the installer starts, decided from the same ending: ".exe"/".msi"
+// Windows and ".appimage" AppImage run as the program, anything else (Other)
+// is handed to xdg-open.
+enum class InstallerKind { Windows, AppImage, Other };
+InstallerKind installer_kind(std::string_view name);
 
 // Standard base64 into `out`; blanks skipped, the first '=' ends the input,
 // leftover bits dropped: the count of bytes decoded. None when a byte outside

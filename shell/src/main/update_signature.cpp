@@ -31,49 +31,57 @@ std::optional<std::array<unsigned char, kKeySize>> key_from_hex(std::string_view
 
 }  // namespace
 
-void InstallerVerifier::Free::operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-void InstallerVerifier::Free::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+void OpenSslFree::operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+void OpenSslFree::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 
-InstallerVerifier::InstallerVerifier(std::unique_ptr<EVP_PKEY, Free> key, std::unique_ptr<EVP_MD_CTX, Free> digest)
-    : key_(std::move(key)), digest_(std::move(digest)) {}
-
-kavel::Result<InstallerVerifier> InstallerVerifier::for_key(std::string_view trust_key_hex) {
-    if (trust_key_hex.empty()) return kavel::fail("untrusted installer: no update key in this build");
-    auto raw = key_from_hex(trust_key_hex);
+kavel::Result<UpdateKey> UpdateKey::from_hex(std::string_view hex) {
+    if (hex.empty()) return kavel::fail("untrusted installer: no update key in this build");
+    auto raw = key_from_hex(hex);
     if (!raw) return kavel::fail("untrusted installer: bad update key");
-    std::unique_ptr<EVP_PKEY, Free> key(
+    std::unique_ptr<EVP_PKEY, OpenSslFree> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw->data(), raw->size()));
-    std::unique_ptr<EVP_MD_CTX, Free> digest(EVP_MD_CTX_new());
-    if (!key || !digest || EVP_DigestInit_ex(digest.get(), EVP_sha512(), nullptr) != 1) {
+    if (!key) {
         ERR_clear_error();
         return kavel::fail("untrusted installer: bad update key");
     }
-    return InstallerVerifier(std::move(key), std::move(digest));
+    return UpdateKey(std::move(key));
 }
 
-void InstallerVerifier::add(std::span<const unsigned char> bytes) {
-    if (EVP_DigestUpdate(digest_.get(), bytes.data(), bytes.size()) != 1) digest_failed_ = true;
-}
-
-kavel::Status InstallerVerifier::verify(std::span<const unsigned char, kUpdateSignatureSize> signature) {
-    InstallerDigest digest{};
-    unsigned int digest_size = 0;
-    if (digest_failed_ || EVP_DigestFinal_ex(digest_.get(), digest.data(), &digest_size) != 1 ||
-        digest_size != digest.size()) {
-        ERR_clear_error();
-        return kavel::fail("untrusted installer: cannot compute its digest");
-    }
-    std::string message = installer_signed_message(digest);
-    std::unique_ptr<EVP_MD_CTX, Free> ctx(EVP_MD_CTX_new());
+kavel::Status UpdateKey::verify(std::string_view statement,
+                                std::span<const unsigned char, kUpdateSignatureSize> signature) const {
+    std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx(EVP_MD_CTX_new());
     // Ed25519 signs the message itself, so there is no digest to name here.
     bool good = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) == 1 &&
                 EVP_DigestVerify(ctx.get(), signature.data(), signature.size(),
-                                 reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+                                 reinterpret_cast<const unsigned char*>(statement.data()), statement.size()) == 1;
     // A refusal leaves entries in this thread's OpenSSL error queue, which
     // other users of OpenSSL on the thread must not mistake for their own.
     ERR_clear_error();
     if (!good) return kavel::fail("untrusted installer: bad signature");
     return {};
+}
+
+kavel::Result<InstallerHash> InstallerHash::start() {
+    std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha512(), nullptr) != 1) {
+        ERR_clear_error();
+        return kavel::fail("untrusted installer: cannot compute its digest");
+    }
+    return InstallerHash(std::move(ctx));
+}
+
+void InstallerHash::add(std::span<const unsigned char> bytes) {
+    if (EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()) != 1) failed_ = true;
+}
+
+kavel::Result<InstallerDigest> InstallerHash::finish() {
+    InstallerDigest digest{};
+    unsigned int size = 0;
+    if (failed_ || EVP_DigestFinal_ex(ctx_.get(), digest.data(), &size) != 1 || size != digest.size()) {
+        ERR_clear_error();
+        return kavel::fail("untrusted installer: cannot compute its digest");
+    }
+    return digest;
 }
 
 }  // namespace kavel::shell

@@ -1,5 +1,6 @@
-// The installer's authenticity, checked while its bytes stream past: see
-// update_trailer.h for the signed file's format.
+// The cryptography of the signed installer (format in update_statement.h):
+// the update key that checks a statement's signature, and the installer's
+// SHA-512 taken while its bytes stream past.
 #pragma once
 
 #include <openssl/types.h>
@@ -10,34 +11,43 @@
 
 #include <kavel/result.h>
 
-#include "main/update_trailer.h"
+#include "main/update_statement.h"
 
 namespace kavel::shell {
 
-class InstallerVerifier {
+struct OpenSslFree {
+    void operator()(EVP_MD_CTX* ctx) const;
+    void operator()(EVP_PKEY* key) const;
+};
+
+class UpdateKey {
 public:
-    // Refuses at once when the public key `trust_key_hex` (64 hex digits) is
-    // empty, as in a build without one, or malformed, so that no file is read
-    // for nothing.
-    static kavel::Result<InstallerVerifier> for_key(std::string_view trust_key_hex);
+    // Refuses when the public key `hex` (64 hex digits) is empty, as in a
+    // build without one, or malformed.
+    static kavel::Result<UpdateKey> from_hex(std::string_view hex);
+
+    // Whether `signature` is this key's signature of `statement`.
+    kavel::Status verify(std::string_view statement,
+                         std::span<const unsigned char, kUpdateSignatureSize> signature) const;
+
+private:
+    explicit UpdateKey(std::unique_ptr<EVP_PKEY, OpenSslFree> key) : key_(std::move(key)) {}
+    std::unique_ptr<EVP_PKEY, OpenSslFree> key_;
+};
+
+class InstallerHash {
+public:
+    static kavel::Result<InstallerHash> start();
 
     // The installer's bytes, in order, in pieces of any size.
     void add(std::span<const unsigned char> bytes);
-
-    // Whether `signature` is the update key's signature of the bytes added;
-    // once, after the last of them.
-    kavel::Status verify(std::span<const unsigned char, kUpdateSignatureSize> signature);
+    // Once, after the last of them.
+    kavel::Result<InstallerDigest> finish();
 
 private:
-    struct Free {
-        void operator()(EVP_MD_CTX* ctx) const;
-        void operator()(EVP_PKEY* key) const;
-    };
-    InstallerVerifier(std::unique_ptr<EVP_PKEY, Free> key, std::unique_ptr<EVP_MD_CTX, Free> digest);
-
-    std::unique_ptr<EVP_PKEY, Free> key_;
-    std::unique_ptr<EVP_MD_CTX, Free> digest_;
-    bool digest_failed_ = false;
+    explicit InstallerHash(std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx) : ctx_(std::move(ctx)) {}
+    std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx_;
+    bool failed_ = false;
 };
 
 }  // namespace kavel::shell

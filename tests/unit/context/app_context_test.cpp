@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace kavel::context;
@@ -45,6 +49,40 @@ TEST(SemanticVersion, ParsesCoreAndOptionalParts) {
     for (const char* bad : {"", "1", "1.0", "1.0.0.13", "01.0.0", "1.0.x", "1.0.0-", "1.0.0+", "1.0.0-a..b", "1..0",
                             " 1.0.0", "1.0.0-é", "-1.0.0", "99999999999999999999.0.0"})
         EXPECT_FALSE(parse_semantic_version(bad).ok()) << bad;
+}
+
+TEST(SemanticVersion, PrecedenceByNumbersThenPreRelease) {
+    // Each earlier than the next; the build part changes nothing.
+    const std::vector<std::string> ascending{"0.9.9",
+                                             "1.0.0-0",
+                                             "1.0.0-2",
+                                             "1.0.0-10",
+                                             "1.0.0-alpha",
+                                             "1.0.0-alpha.1",
+                                             "1.0.0-alpha.beta",
+                                             "1.0.0-beta.2",
+                                             "1.0.0-beta.11",
+                                             "1.0.0-rc.1",
+                                             "1.0.0",
+                                             "1.0.1",
+                                             "1.2.0",
+                                             "1.10.0",
+                                             "2.0.0",
+                                             "18446744073709551615.0.0"};
+    for (std::size_t i = 0; i < ascending.size(); ++i) {
+        auto a = parse_semantic_version(ascending[i]).value();
+        EXPECT_EQ(precedence(a, a), std::strong_ordering::equal) << ascending[i];
+        for (std::size_t j = i + 1; j < ascending.size(); ++j) {
+            auto b = parse_semantic_version(ascending[j]).value();
+            EXPECT_EQ(precedence(a, b), std::strong_ordering::less) << ascending[i] << " < " << ascending[j];
+            EXPECT_EQ(precedence(b, a), std::strong_ordering::greater) << ascending[j] << " > " << ascending[i];
+        }
+    }
+    EXPECT_EQ(precedence(parse_semantic_version("1.0.0+7").value(), parse_semantic_version("1.0.0").value()),
+              std::strong_ordering::equal);
+    EXPECT_EQ(
+        precedence(parse_semantic_version("1.0.0-rc.1+a").value(), parse_semantic_version("1.0.0-rc.1+b").value()),
+        std::strong_ordering::equal);
 }
 
 }  // namespace

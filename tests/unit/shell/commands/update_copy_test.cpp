@@ -13,12 +13,15 @@
 
 #include "installer_signing.h"
 #include "main/update_copy.h"
+#include "scoped_umask.h"
 #include "temp_dir.h"
+#include "test_update_key.h"
 
 namespace kavel::shell {
 namespace {
 
 using signin::test::TempDir;
+using test::ScopedUmask;
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,26 +48,34 @@ protected:
         ASSERT_TRUE(made) << made.error();
         folder.emplace(std::move(*made));
         write_file(tmp / "installer", installer);
-        auto signed_it = update_key::sign_installer(update_key::kPrivateKey, tmp / "installer", tmp / "signed");
-        ASSERT_TRUE(signed_it) << signed_it.error();
-        file = read_file(tmp / "signed");
+    }
+
+    // The installer signed as the release tool signs it under `name`.
+    std::string signed_as(const std::string& name, const std::string& version = {}) {
+        auto signed_it =
+            update_signing::sign_installer(update_key::kPrivateKey, tmp / "installer", tmp / name, version);
+        EXPECT_TRUE(signed_it) << signed_it.error();
+        return read_file(tmp / name);
     }
 
     TempDir tmp;
     std::optional<UpdateFolder> folder;
-    // Longer than the copy's buffer, so that it takes several reads.
+    // Longer than the check's buffer, so that it takes several reads.
     std::string installer = "#!/bin/sh\necho installed\n" + std::string(600000, '#') + "\n";
-    std::string file;
 };
 
 TEST_F(UpdateCopy, WhatStartsIsAPrivateCopyOfExactlyTheVerifiedBytes) {
-    for (auto [name, kind, executable] : std::vector<std::tuple<std::string, InstallerKind, bool>>{
-             {"App.AppImage", InstallerKind::AppImage, true},
-             {"kavel.deb", InstallerKind::Other, false},
-             {"setup.EXE", InstallerKind::Windows, false},
+    // What runs as the program is executable whatever the file-creation mask.
+    ScopedUmask strict(077);
+    for (auto [name, executable] : std::vector<std::tuple<std::string, bool>>{
+             {"App.AppImage", true},
+             {"setup.EXE", true},
+             {"setup.msi", true},
+             {"kavel.deb", false},
          }) {
+        std::string file = signed_as(name);
         write_file(folder->path() / name, file);
-        auto copy = copy_verified_installer(*folder, name, file.size(), kind, update_key::public_key_hex());
+        auto copy = copy_verified_installer(*folder, name, file.size(), update_key::public_key_hex());
         ASSERT_TRUE(copy) << name << ": " << copy.error();
         EXPECT_EQ(copy->filename(), name);
         EXPECT_EQ(copy->parent_path().parent_path(), folder->path());
@@ -75,39 +86,30 @@ TEST_F(UpdateCopy, WhatStartsIsAPrivateCopyOfExactlyTheVerifiedBytes) {
         EXPECT_EQ(info.st_mode & 07777, 0700u);
         EXPECT_EQ(info.st_uid, ::geteuid());
         ASSERT_EQ(::stat(copy->c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 022, 0u) << name;
-        EXPECT_EQ((info.st_mode & 0111) == 0111, executable) << name;
+        EXPECT_EQ(info.st_mode & 07777, executable ? 0755u : 0600u) << name;
     }
 }
 
-TEST_F(UpdateCopy, AnythingButTheSignedFileIsRefusedAndLeavesNoCopy) {
-    auto flipped = [this](std::size_t at) {
-        std::string changed = file;
-        changed[at] = static_cast<char>(changed[at] ^ 1);
-        return changed;
-    };
-    const std::size_t signature_at = installer.size();
+TEST_F(UpdateCopy, ARefusedFileLeavesNoCopy) {
+    std::string file = signed_as("kavel.deb");
+    std::string changed = file;
+    changed[300000] = static_cast<char>(changed[300000] ^ 1);
     struct Case {
         std::string what, bytes;
         std::uint64_t size;
         std::string key, error;
     };
-    const std::string bad = "untrusted installer: bad signature";
+    const std::string key = update_key::public_key_hex();
     for (const Case& c : std::vector<Case>{
-             {"first byte", flipped(0), file.size(), update_key::public_key_hex(), bad},
-             {"middle byte", flipped(300000), file.size(), update_key::public_key_hex(), bad},
-             {"last installer byte", flipped(signature_at - 1), file.size(), update_key::public_key_hex(), bad},
-             {"first signature byte", flipped(signature_at), file.size(), update_key::public_key_hex(), bad},
-             {"last signature byte", flipped(file.size() - 1), file.size(), update_key::public_key_hex(), bad},
-             {"a byte more", file + "x", file.size() + 1, update_key::public_key_hex(), bad},
-             {"a byte less", file.substr(1), file.size() - 1, update_key::public_key_hex(), bad},
-             {"shorter than received", file, file.size() + 1, update_key::public_key_hex(), "incomplete download"},
-             {"no room for a signature", file.substr(0, 64), 64, update_key::public_key_hex(),
-              "untrusted installer: no signature"},
+             // Found once the copy is written, and found before it is begun.
+             {"a changed byte", changed, file.size(), key, "untrusted installer: digest does not match its statement"},
+             {"a lower version", signed_as("kavel.deb", "0.1.0"), file.size(), key,
+              "untrusted installer: version 0.1.0 is older than the running 1.0.0"},
+             {"shorter than received", file, file.size() + 1, key, "incomplete download"},
              {"no key in the build", file, file.size(), "", "untrusted installer: no update key in this build"},
          }) {
         write_file(folder->path() / "kavel.deb", c.bytes);
-        auto copy = copy_verified_installer(*folder, "kavel.deb", c.size, InstallerKind::Other, c.key);
+        auto copy = copy_verified_installer(*folder, "kavel.deb", c.size, c.key);
         ASSERT_FALSE(copy) << c.what;
         EXPECT_EQ(copy.error(), c.error) << c.what;
         EXPECT_EQ(names_in(folder->path()), std::vector<std::string>{"kavel.deb"}) << c.what;

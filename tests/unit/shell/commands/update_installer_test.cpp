@@ -59,6 +59,13 @@ TEST(InstallerName, KindFromTheLowerCasedEnding) {
     EXPECT_FALSE(is_supported_installer("exe"));
     EXPECT_FALSE(is_supported_installer("setup.sh"));
     EXPECT_FALSE(is_supported_installer("setup.deb.sig"));
+    // As the signed statement names the kind.
+    EXPECT_EQ(installer_kind_name("setup2final.EXE"), "exe");
+    EXPECT_EQ(installer_kind_name("x.Msi"), "msi");
+    EXPECT_EQ(installer_kind_name("App.AppImage"), "appimage");
+    EXPECT_EQ(installer_kind_name("kavel.deb"), "deb");
+    EXPECT_EQ(installer_kind_name("kavel.adeb"), "");
+    EXPECT_EQ(installer_kind_name("setup.sh"), "");
 }
 
 TEST(UpdateChunk, DecodesTheAlphabetSkipsBlanksStopsAtPadding) {
