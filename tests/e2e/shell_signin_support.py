@@ -33,19 +33,23 @@ class Keyring:
     program of a test joins that bus through `env`."""
 
     def __init__(self):
-        shared = os.environ.get("KAVEL_SHARED_DIR", os.path.join(HERE, "..", "..", "..", "shared"))
         self.home = tempfile.mkdtemp(prefix="signin-keyring-")
         address_file = os.path.join(self.home, "bus-address")
         script = f'printf %s "$DBUS_SESSION_BUS_ADDRESS" > {address_file}.tmp && mv {address_file}.tmp {address_file} && exec sleep 100000'
-        self.process = subprocess.Popen(
-            [os.path.join(shared, "fixtures", "secret-service", "with-keyring"), "sh", "-c", script],
-            env=dict(os.environ, KEYRING_HOME=self.home), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        deadline = time.monotonic() + 15
+        said = os.path.join(self.home, "with-keyring.err")
+        with open(said, "w") as err:
+            self.process = subprocess.Popen(
+                [os.path.join(HERE, "..", "fixtures", "secret-service", "with-keyring"), "sh", "-c", script],
+                env=dict(os.environ, KEYRING_HOME=self.home), stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
+        # with-keyring gives up by itself when the daemon does not come up (60 s at most).
+        deadline = time.monotonic() + 90
         while not os.path.exists(address_file):
             if time.monotonic() > deadline or self.process.poll() is not None:
+                with open(said) as err:
+                    words = err.read()
                 self.stop()
-                raise RuntimeError("the keyring's bus did not come up")
+                raise RuntimeError("the keyring's bus did not come up: " + words)
             time.sleep(0.05)
         with open(address_file) as f:
             self.env = {"DBUS_SESSION_BUS_ADDRESS": f.read()}
