@@ -30,16 +30,19 @@ def record_text(user=USER, refresh=REFRESH, updated_at=1700000000000):
 
 class Keyring:
     """with-keyring around a process that only keeps the bus alive; every
-    program of a test joins that bus through `env`."""
+    program of a test joins that bus through `env`. With `display` its unlock
+    prompts open there; without, each is dismissed at once."""
 
-    def __init__(self):
+    def __init__(self, display=None):
         shared = os.environ.get("KAVEL_SHARED_DIR", os.path.join(HERE, "..", "..", "..", "shared"))
         self.home = tempfile.mkdtemp(prefix="signin-keyring-")
         address_file = os.path.join(self.home, "bus-address")
         script = f'printf %s "$DBUS_SESSION_BUS_ADDRESS" > {address_file}.tmp && mv {address_file}.tmp {address_file} && exec sleep 100000'
+        environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        environment.update(KEYRING_HOME=self.home, **({"DISPLAY": display, "NO_AT_BRIDGE": "1"} if display else {}))
         self.process = subprocess.Popen(
             [os.path.join(shared, "fixtures", "secret-service", "with-keyring"), "sh", "-c", script],
-            env=dict(os.environ, KEYRING_HOME=self.home), stdin=subprocess.DEVNULL,
+            env=environment, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         deadline = time.monotonic() + 15
         while not os.path.exists(address_file):
@@ -73,6 +76,17 @@ class Keyring:
 
     def delete(self):
         self._tool("delete")
+
+    def lock(self):
+        """Locks the default collection, as the session does after a while."""
+        def secrets(method, argument):
+            return subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
+                                   "--object-path", "/org/freedesktop/secrets",
+                                   "--method", "org.freedesktop.Secret.Service." + method, argument],
+                                  env=dict(os.environ, **self.env), capture_output=True, text=True, timeout=30,
+                                  check=True).stdout
+        collection = secrets("ReadAlias", "default").split("'")[1]
+        secrets("Lock", f"['{collection}']")
 
 
 class SigninDir:
