@@ -13,6 +13,9 @@ int signin_state_mode(const SigninSettings& settings, std::ostream& out) {
     bool signed_in = false;
     {
         SigninContext context = make_signin_context(settings, signin_dir());
+        // No window waits here, so the store may ask to be unlocked; a
+        // refusal leaves it locked, and a locked record reads as signed out.
+        (void)unlock_credential_store(context.names, StoreUse::read);
         auto record = read_shared_record(context);
         // A store that cannot be read counts as signed out; its text is not shown.
         signed_in = record.ok() && record->has_value();

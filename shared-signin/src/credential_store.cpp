@@ -29,11 +29,12 @@ HashTablePtr lookup_attributes(const CredentialNames& names) {
     return HashTablePtr(table);
 }
 
-// Every matching item, unlocked where the provider allows it. No schema, so
-// items are matched on exactly these attributes.
+// Every matching item, locked ones included: no search asks the store to
+// unlock, since that may prompt and wait for the user. No schema, so items
+// are matched on exactly these attributes.
 Result<ObjectListPtr, std::string> search(SecretService* service, const CredentialNames& names, bool load_secrets) {
     auto attributes = lookup_attributes(names);
-    int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | (load_secrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
+    int flags = SECRET_SEARCH_ALL | (load_secrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
     ErrorSlot error;
     GList* items = secret_service_search_sync(service, nullptr, attributes.get(), static_cast<SecretSearchFlags>(flags),
                                               nullptr, error.out());
@@ -41,14 +42,44 @@ Result<ObjectListPtr, std::string> search(SecretService* service, const Credenti
     return ObjectListPtr(items);
 }
 
-// The one item of a search (nullptr: none). Several make the store
-// ambiguous, and a locked one has no secret to read or replace.
+SecretItem* as_item(GList* node) { return static_cast<SecretItem*>(node->data); }
+
+// A locked item has no secret to read, replace or delete without a prompt.
+Status all_unlocked(GList* items) {
+    for (GList* l = items; l; l = l->next)
+        if (secret_item_get_locked(as_item(l))) return fail("credential item is locked");
+    return {};
+}
+
+// The one item of a search (nullptr: none). Several make a read ambiguous.
 Result<SecretItem*, std::string> single_item(GList* items) {
     if (!items) return static_cast<SecretItem*>(nullptr);
     if (items->next) return fail("several credential items match");
-    auto* item = static_cast<SecretItem*>(items->data);
-    if (secret_item_get_locked(item)) return fail("credential item is locked");
-    return item;
+    KAVEL_RETURN_IF_ERROR(all_unlocked(items));
+    return as_item(items);
+}
+
+// Where a new item goes; nullptr when the alias names no collection.
+Result<ObjectPtr<SecretCollection>, std::string> default_collection(SecretService* service) {
+    ErrorSlot error;
+    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
+    if (error) return fail(error.message());
+    return collection;
+}
+
+// What `use` needs unlocked and is locked now, each a reference of its own.
+Result<ObjectListPtr, std::string> locked_for(SecretService* service, const CredentialNames& names, StoreUse use) {
+    KAVEL_TRY(ObjectListPtr items, search(service, names, false));
+    ObjectListPtr locked;
+    for (GList* l = items.get(); l; l = l->next)
+        if (secret_item_get_locked(as_item(l))) locked.reset(g_list_prepend(locked.release(), g_object_ref(l->data)));
+    if (!items && use == StoreUse::write) {
+        KAVEL_TRY(ObjectPtr<SecretCollection> collection, default_collection(service));
+        if (collection && secret_collection_get_locked(collection.get()))
+            locked.reset(g_list_prepend(locked.release(), collection.release()));
+    }
+    return locked;
 }
 
 }  // namespace
@@ -123,28 +154,24 @@ Status CredentialEntry::write_secret(std::string_view text) const {
     // The item that the lookup finds is the one to update, whatever else it
     // carries: a peer standalone built elsewhere writes its own
     // "application", and a second item beside it would make every later
-    // read ambiguous.
+    // read ambiguous. Where there are several already, one keeps the secret
+    // and the others go, so that reads find one again.
     KAVEL_TRY(ObjectListPtr items, search(service, names_, false));
-    KAVEL_TRY(SecretItem * existing, single_item(items.get()));
-    if (existing) {
+    if (items) {
+        KAVEL_RETURN_IF_ERROR(all_unlocked(items.get()));
         ErrorSlot set_error;
-        if (!secret_item_set_secret_sync(existing, value.get(), nullptr, set_error.out()))
+        if (!secret_item_set_secret_sync(as_item(items.get()), value.get(), nullptr, set_error.out()))
             return fail(set_error.message());
+        for (GList* l = items->next; l; l = l->next) {
+            ErrorSlot delete_error;
+            if (!secret_item_delete_sync(as_item(l), nullptr, delete_error.out())) return fail(delete_error.message());
+        }
         return {};
     }
 
-    ErrorSlot error;
-    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
-    if (error) return fail(error.message());
+    KAVEL_TRY(ObjectPtr<SecretCollection> collection, default_collection(service));
     if (!collection) return fail("no default collection");
-    if (secret_collection_get_locked(collection.get())) {
-        GList one{collection.get(), nullptr, nullptr};
-        ErrorSlot unlock_error;
-        secret_service_unlock_sync(service, &one, nullptr, nullptr, unlock_error.out());
-        if (unlock_error) return fail(unlock_error.message());
-        if (secret_collection_get_locked(collection.get())) return fail("default collection is locked");
-    }
+    if (secret_collection_get_locked(collection.get())) return fail("default collection is locked");
 
     HashTablePtr attributes = lookup_attributes(names_);
     g_hash_table_insert(attributes.get(), g_strdup("application"), g_strdup(kCredentialApplication));
@@ -161,12 +188,30 @@ Status CredentialEntry::write_secret(std::string_view text) const {
 
 Status CredentialEntry::remove() const {
     KAVEL_TRY(ObjectListPtr items, search(as_service(service_), names_, false));
+    KAVEL_RETURN_IF_ERROR(all_unlocked(items.get()));
     for (GList* l = items.get(); l; l = l->next) {
         ErrorSlot error;
-        if (!secret_item_delete_sync(static_cast<SecretItem*>(l->data), nullptr, error.out()))
-            return fail(error.message());
+        if (!secret_item_delete_sync(as_item(l), nullptr, error.out())) return fail(error.message());
     }
     return {};
+}
+
+Status CredentialEntry::unlock(StoreUse use) const {
+    SecretService* service = as_service(service_);
+    KAVEL_TRY(ObjectListPtr locked, locked_for(service, names_, use));
+    if (!locked) return {};
+    ErrorSlot error;
+    secret_service_unlock_sync(service, locked.get(), nullptr, nullptr, error.out());
+    if (error) return fail(error.message());
+    // A dismissed prompt is no error to libsecret: look again.
+    KAVEL_TRY(ObjectListPtr still_locked, locked_for(service, names_, use));
+    if (still_locked) return fail("the credential store stayed locked");
+    return {};
+}
+
+Status unlock_credential_store(const CredentialNames& names, StoreUse use) {
+    KAVEL_TRY(CredentialEntry entry, open_credential_entry(names));
+    return entry.unlock(use);
 }
 
 Result<std::optional<SharedRecord>, std::string> read_shared_record(const SigninContext& context) {

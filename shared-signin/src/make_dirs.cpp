@@ -12,6 +12,8 @@ int make_one(const std::string& path) {
     int error = errno;
     struct stat st {};
     if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+    // A link, even a dangling one, is left for the opener to refuse.
+    if (error == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return 0;
     return error;
 }
 

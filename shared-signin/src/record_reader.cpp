@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <shared_signin/shared_record.h>
+#include "text.h"
 
 namespace kavel::signin {
 namespace {
@@ -152,9 +153,7 @@ private:
 }  // namespace
 
 std::optional<SharedRecord> parse_shared_record(std::string_view text) {
-    // The parser would skip a byte-order mark and stop at a NUL as if the
-    // text ended there; neither belongs in a stored text.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF" || text.find('\0') != std::string_view::npos) return std::nullopt;
+    if (detail::has_bom_or_nul(text)) return std::nullopt;
     RecordSax sax;
     bool parsed = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true);
     if (!parsed || !sax.complete() || !is_valid_record(sax.record)) return std::nullopt;

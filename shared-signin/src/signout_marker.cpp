@@ -1,19 +1,24 @@
 #include <shared_signin/signout_marker.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <span>
 
 #include <kavel/fd_io.h>
 #include <kavel/unique_fd.h>
 
+#include "file_age.h"
+#include "own_dir.h"
 #include "text.h"
 
 namespace kavel::signin {
@@ -41,6 +46,37 @@ UniqueFd create_spare(int dir_fd, std::string& name) {
     return UniqueFd();
 }
 
+// A name that spare_name() makes: "." + the marker's name + "." + 16 hex digits.
+bool is_spare_name(std::string_view name) {
+    const std::string prefix = std::string(".") + kSignoutMarkerName + ".";
+    if (name.size() != prefix.size() + 16 || !name.starts_with(prefix)) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+struct CloseDir {
+    void operator()(DIR* stream) const noexcept { ::closedir(stream); }
+};
+using DirStream = std::unique_ptr<DIR, CloseDir>;
+
+// The spares of writers killed between creating and renaming one. A live
+// writer holds "device.lock" across both steps, a moment: a minute-old spare
+// has no writer left.
+void remove_old_spares(int dir_fd) {
+    UniqueFd listing(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing) return;
+    DirStream stream(::fdopendir(listing.get()));
+    if (!stream) return;
+    (void)listing.release();  // the stream owns it now
+    while (const dirent* entry = ::readdir(stream.get())) {
+        struct stat st {};
+        if (is_spare_name(entry->d_name) && ::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && detail::modified_longer_ago_than(st, kSpareMarkerAge))
+            (void)::unlinkat(dir_fd, entry->d_name, 0);
+    }
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parse_signed_out_at(std::string_view text) {
@@ -62,17 +98,24 @@ std::optional<std::int64_t> parse_signed_out_at(std::string_view text) {
 }
 
 std::int64_t read_signed_out_at(const std::string& dir) {
-    const std::string path = dir + "/" + kSignoutMarkerName;
-    // Read on the main thread and by the watch, so nothing here may block or
-    // throw: a FIFO opens without waiting for a writer, a symlink is not
-    // followed, and only a regular file is read at all.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    auto dir_fd = detail::open_signin_dir(dir, detail::DirAccess::read);
+    if (!dir_fd) return 0;
+    // Read on the main thread and by the watch, so nothing here may block,
+    // throw or grow: a FIFO opens without waiting for a writer, a symlink is
+    // not followed, only a regular file is read at all, and never more than
+    // a marker holds.
+    UniqueFd fd(::openat(dir_fd->get(), kSignoutMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return 0;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    auto text = kavel::read_all(fd.get());
-    if (!text || !detail::is_valid_utf8(*text)) return 0;
-    return parse_signed_out_at(*text).value_or(0);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kMaxMarkerBytes))
+        return 0;
+    // One byte more than a marker holds tells a file that grew meanwhile.
+    std::array<char, kMaxMarkerBytes + 1> buffer{};
+    auto count = kavel::read_full(fd.get(), std::as_writable_bytes(std::span(buffer)));
+    if (!count || *count > kMaxMarkerBytes) return 0;
+    std::string_view text(buffer.data(), *count);
+    if (!detail::is_valid_utf8(text)) return 0;
+    return parse_signed_out_at(text).value_or(0);
 }
 
 std::int64_t next_signed_out_at(std::int64_t previous, std::int64_t now) {
@@ -85,16 +128,18 @@ bool write_signed_out_at(const std::string& dir, std::int64_t value) {
     // the marker's name: readers see the old value or the new one, never a
     // half-written one, and whatever stood under that name (a symlink to
     // another file of ours, say) is replaced, not written through.
-    UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir_fd) return false;
+    auto opened = detail::open_signin_dir(dir, detail::DirAccess::write);
+    if (!opened) return false;
+    const int dir_fd = opened->get();
+    remove_old_spares(dir_fd);
     std::string spare;
-    UniqueFd fd = create_spare(dir_fd.get(), spare);
+    UniqueFd fd = create_spare(dir_fd, spare);
     if (!fd) return false;
     const std::string text = std::to_string(value) + "\n";
     bool written = kavel::write_all(fd.get(), std::as_bytes(std::span(text))).ok();
     fd.reset();
-    if (written && ::renameat(dir_fd.get(), spare.c_str(), dir_fd.get(), kSignoutMarkerName) == 0) return true;
-    ::unlinkat(dir_fd.get(), spare.c_str(), 0);
+    if (written && ::renameat(dir_fd, spare.c_str(), dir_fd, kSignoutMarkerName) == 0) return true;
+    ::unlinkat(dir_fd, spare.c_str(), 0);
     return false;
 }
 

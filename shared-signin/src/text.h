@@ -12,6 +12,13 @@ using signin::trim_white_space;
 
 bool is_valid_utf8(std::string_view text);
 
+// The JSON parser skips a leading byte-order mark, which JSON does not allow,
+// and takes a NUL for the end of the text, which would let anything after it
+// through unread: a text with either is refused before it is parsed.
+inline bool has_bom_or_nul(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string_view::npos;
+}
+
 inline bool is_ascii_alnum(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }

@@ -30,17 +30,20 @@ def record_text(user=USER, refresh=REFRESH, updated_at=1700000000000):
 
 class Keyring:
     """with-keyring around a process that only keeps the bus alive; every
-    program of a test joins that bus through `env`."""
+    program of a test joins that bus through `env`. With `display` its unlock
+    prompts open there; without, each is dismissed at once."""
 
-    def __init__(self):
+    def __init__(self, display=None):
         self.home = tempfile.mkdtemp(prefix="signin-keyring-")
         address_file = os.path.join(self.home, "bus-address")
         script = f'printf %s "$DBUS_SESSION_BUS_ADDRESS" > {address_file}.tmp && mv {address_file}.tmp {address_file} && exec sleep 100000'
+        environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        environment.update(KEYRING_HOME=self.home, **({"DISPLAY": display, "NO_AT_BRIDGE": "1"} if display else {}))
         said = os.path.join(self.home, "with-keyring.err")
         with open(said, "w") as err:
             self.process = subprocess.Popen(
                 [os.path.join(HERE, "..", "fixtures", "secret-service", "with-keyring"), "sh", "-c", script],
-                env=dict(os.environ, KEYRING_HOME=self.home), stdin=subprocess.DEVNULL,
+                env=environment, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
         # with-keyring gives up by itself when the daemon does not come up (60 s at most).
         deadline = time.monotonic() + 90
@@ -77,6 +80,17 @@ class Keyring:
 
     def delete(self):
         self._tool("delete")
+
+    def lock(self):
+        """Locks the default collection, as the session does after a while."""
+        def secrets(method, argument):
+            return subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
+                                   "--object-path", "/org/freedesktop/secrets",
+                                   "--method", "org.freedesktop.Secret.Service." + method, argument],
+                                  env=dict(os.environ, **self.env), capture_output=True, text=True, timeout=30,
+                                  check=True).stdout
+        collection = secrets("ReadAlias", "default").split("'")[1]
+        secrets("Lock", f"['{collection}']")
 
 
 class SigninDir:

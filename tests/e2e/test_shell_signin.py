@@ -10,7 +10,7 @@ import unittest
 import urllib.parse
 import uuid
 
-from harness import PANEL, PlatformTest
+from harness import PANEL, PlatformTest, display
 from shell_signin_support import ACCESS, REFRESH, Keyring, SigninDir, platform_ticket, record_text
 
 SHELL = os.environ.get("KAVEL_SHELL", "kavel_ventaro_lisk_testhosts")
@@ -37,9 +37,12 @@ const once = async (name) => {
 
 
 class ShellSigninTest(PlatformTest):
+    # Whether the keyring's unlock prompts open on the test display.
+    prompts_on_display = False
+
     def setUp(self):
         super().setUp()
-        self.keyring = Keyring()
+        self.keyring = Keyring(display() if self.prompts_on_display else None)
         self.addCleanup(self.keyring.stop)
         self.dir = SigninDir()
         self.addCleanup(self.dir.remove)
@@ -339,6 +342,73 @@ class SignOutWatch(ShellSigninTest):
         self.dir.write_marker(5001)
         self.wait_output(program, WATCH_LINE, timeout=6)
         self.assertEqual(len(self.wait_loads(2)), 2)
+
+
+class LockedKeyring(ShellSigninTest):
+    """The session has locked the keyring; its unlock prompt opens on the test
+    display and waits for the user, who here is the test."""
+    prompts_on_display = True
+
+    def prompts(self):
+        """The unlock prompts showing now."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "gcr-prompter"],
+                               env=dict(os.environ, DISPLAY=display()), capture_output=True, text=True)
+        return found.stdout.split()
+
+    def answer_prompt(self, password=None):
+        """Types the password and Return, or dismisses the prompt with Escape."""
+        window = self.prompts()[0]
+        steps = [["type", "--delay", "30", password], ["key", "Return"]] if password else [["key", "Escape"]]
+        for step in steps:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, *step],
+                           env=dict(os.environ, DISPLAY=display()), check=True, timeout=10)
+        self.assertTrue(self.poll(lambda: not self.prompts()), "the prompt is still open")
+
+    def lock_held(self):
+        return os.path.exists(os.path.join(self.dir.path, "device.lock"))
+
+    def test_the_unlock_prompt_never_holds_the_window_or_the_lock(self):
+        self.keyring.store(record_text())
+        self.keyring.lock()
+        start = self.tagged(BUILTIN + "&scenario=locked")
+        program = self.run_shell(start, scenario=("locked", """
+            if (!await once('locked-started')) return;
+            await call('state', 'kavel_signin_state');
+            // The mint's worker asks for the unlock; the page keeps asking meanwhile.
+            let minted = null;
+            kvTest.invoke('kavel_signin_mint', {access: 'sample-access-token-0001'}).then((r) => { minted = r; });
+            while (minted === null) {
+                await call('state-while-minting', 'kavel_signin_state');
+                await kvTest.sleep(200);
+            }
+            await kvTest.report('mint', minted);
+            await call('state-after', 'kavel_signin_state');
+        """))
+        # Start-up asks for the unlock before it takes the lock, and waits for the answer.
+        self.assertTrue(self.poll(self.prompts, timeout=20), "no unlock prompt at start-up")
+        self.assertFalse(self.lock_held())
+        self.assertEqual(self.start_lines(program), [])
+        self.answer_prompt()
+        # Refused: the page signs in on its own, in a window that shows.
+        self.assertEqual(self.wait_loads(1), [start])
+        self.assertEqual(self.start_lines(program), [LOG + "start: own sign-in (no-vault)"])
+        # The state query reads without asking: locked reads as no record, at once.
+        self.assertEqual(self.platform.wait_result("state")["value"], {"signed_in": False})
+
+        self.assertTrue(self.poll(self.prompts, timeout=20), "no unlock prompt for the mint")
+        during = lambda: [r for r in self.platform.results() if r["name"] == "state-while-minting"]
+        seen = len(during())
+        self.assertTrue(self.poll(lambda: len(during()) >= seen + 3, timeout=10),
+                        "the page was not answered while the prompt was open")
+        self.assertFalse(self.lock_held(), "the lock was taken while the prompt was open")
+        self.assertTrue(self.prompts())
+        answers = [r["value"] for r in during()]
+        self.assertEqual(answers, [{"signed_in": False}] * len(answers), "locked reads as no record")
+        self.answer_prompt(os.environ.get("KEYRING_PASSWORD", "kavel-test"))  # the keyring's password
+        self.assertEqual(self.platform.wait_result("mint", timeout=30), {"name": "mint", "ok": True, "value": True})
+        self.assertEqual(self.platform.wait_result("state-after")["value"], {"signed_in": True})
+        self.assertIn(LOG + "mint: shared record written", program.output())
+        self.assertFalse(self.lock_held())
 
 
 class CommandLine(ShellSigninTest):

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -10,14 +11,14 @@
 
 namespace kavel::signin {
 
-// Held from a successful acquire until released; dropping a held guard
-// releases it, so the file goes away on every path out of its owner.
 struct LockIoError {
-    std::string message;  // the operating system's text
+    std::string message;  // the operating system's text, or why the directory was refused
 };
 struct LockTimeout {};
 using LockError = std::variant<LockIoError, LockTimeout>;
 
+// Held from a successful acquire until released; dropping a held guard
+// releases it, so the file goes away on every path out of its owner.
 class DeviceLock {
 public:
     DeviceLock(DeviceLock&& other) noexcept;
@@ -27,28 +28,36 @@ public:
     ~DeviceLock();
 
     const std::string& path() const { return path_; }
-    bool held() const { return held_; }
+    bool held() const { return held_ != nullptr; }
+
+    // The created file and what keeps it fresh (device_lock.cpp).
+    struct Held;
 
 private:
     // Only a successful acquire makes a held guard.
-    explicit DeviceLock(std::string path) : path_(std::move(path)), held_(true) {}
+    DeviceLock(std::string path, std::unique_ptr<Held> held);
     friend Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir, std::chrono::nanoseconds timeout);
     friend void release_device_lock(DeviceLock& lock);
     std::string path_;
-    bool held_;
+    std::unique_ptr<Held> held_;
 };
 
 // Locks of this age or less belong to a live holder.
 inline constexpr std::chrono::seconds kStaleLockAge{20};
 // Pause between creation attempts while someone else holds the lock.
 inline constexpr std::chrono::milliseconds kLockPollInterval{40};
+// How often a holder renews its file's modification time, so that no peer
+// judges a holder that is still working stale, however long it works.
+inline constexpr std::chrono::seconds kLockRefreshInterval{5};
 
-// Creates `dir` if missing (mode 0700 afterwards) and takes "device.lock"
-// in it, polling until `timeout`; a file older than kStaleLockAge is taken
-// over at once.
+// Opens `dir` (created if missing) as the user's own directory, closed to
+// others, and takes "device.lock" in it, polling until `timeout`; a file
+// (or link) older than kStaleLockAge is taken over at once. A directory that
+// is a link or another account's fails as an I/O error.
 Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir, std::chrono::nanoseconds timeout);
 
-// Removes the file if the guard still holds it; never fails.
+// Stops renewing and removes the file if it is still the one this guard
+// created (a peer may have taken a stale one over); never fails.
 void release_device_lock(DeviceLock& lock);
 
 }  // namespace kavel::signin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,8 +35,11 @@ struct HttpHeader {
 struct HttpReply {
     long status = 0;
     std::string body;
-    bool body_complete = false;  // false: reading the body failed, timed out or was not wanted
+    bool body_complete = false;  // false: reading the body failed, timed out, passed kMaxReplyBytes or was not wanted
 };
+
+// Far above any reply of the platform's; a longer body is not read further.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{64} * 1024;
 
 // Nothing or no head came back: connect, a proxy tunnel refused or never
 // carried through, TLS, time-out.

@@ -7,8 +7,9 @@
 
 namespace kavel::signin {
 
-// Under "device.lock": logout request (outcome ignored), record deleted,
-// marker advanced. True when a valid record existed; errors: busy, no-vault.
+// The store unlocked first (a refusal is no-vault), then under "device.lock":
+// logout request (outcome ignored), record deleted, marker advanced. True
+// when a valid record existed; errors: busy, no-vault.
 Result<bool, SigninError> sign_out_everywhere(const SigninContext& context);
 
 }  // namespace kavel::signin

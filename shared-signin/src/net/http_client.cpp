@@ -56,7 +56,7 @@ struct Transfer {
     std::string body;
 };
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) noexcept {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
     std::string_view line(data, n);
@@ -78,10 +78,18 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+// A C callback: nothing may be thrown through libcurl. Returning less than
+// was given ends the transfer with a write error, so the body is incomplete.
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept {
     auto* t = static_cast<Transfer*>(user);
-    t->body.append(data, size * count);
-    return size * count;
+    const std::size_t n = size * count;
+    if (n > kMaxReplyBytes - t->body.size()) return 0;
+    try {
+        t->body.append(data, n);
+    } catch (...) {
+        return 0;
+    }
+    return n;
 }
 
 bool apply_base_options(CURL* easy, const HttpClientConfig& config) {

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include <shared_signin/platform_client.h>
+#include "text.h"
 
 namespace kavel::signin {
 
@@ -17,9 +18,8 @@ Result<nlohmann::json, NetError> read_json_response(const HttpReply& reply) {
     if (reply.status == 401 || reply.status == 403) return Err{NetError::refused};
     if (reply.status < 200 || reply.status > 299) return Err{NetError::unavailable};
     if (!reply.body_complete) return Err{NetError::bad_reply};
-    // The parser takes a NUL for the end of the text, which would let
-    // anything after it through unread.
-    if (reply.body.find('\0') != std::string::npos) return Err{NetError::bad_reply};
+    // Refused the way the record reader refuses them.
+    if (detail::has_bom_or_nul(reply.body)) return Err{NetError::bad_reply};
     auto value = nlohmann::json::parse(reply.body, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return Err{NetError::bad_reply};
     return value;

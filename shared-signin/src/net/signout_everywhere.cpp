@@ -9,6 +9,8 @@
 namespace kavel::signin {
 
 Result<bool, SigninError> sign_out_everywhere(const SigninContext& context) {
+    // A prompt to unlock the store waits for the user: never with the lock held.
+    if (!unlock_credential_store(context.names, StoreUse::read)) return Err{SigninError::no_vault()};
     auto lock = acquire_device_lock(context.dir, context.lock_timeout);
     if (!lock) return Err{SigninError::busy()};
 

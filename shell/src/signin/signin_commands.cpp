@@ -94,6 +94,8 @@ veneer::Answer kavel_signin_state(Invoke& call, veneer::AppHandle&) {
     bool signed_in = false;
     if (shared_signin_enabled()) {
         signin::SigninContext context = signin::make_signin_context(build_signin_settings(), signin::signin_dir());
+        // Never a prompt: this holds the event loop. A locked record reads
+        // as none until a worker or the start-up has had it unlocked.
         auto record = signin::read_shared_record(context);
         signed_in = record.ok() && record->has_value();
     }

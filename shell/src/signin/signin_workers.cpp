@@ -34,7 +34,10 @@ Outcome redeem_and_store(const signin::SigninContext& context, std::string_view 
     return true;
 }
 
+// The store is asked to unlock before the lock is tried: its prompt waits
+// for the user, and no peer may wait on "device.lock" meanwhile.
 Outcome under_lock(const signin::SigninContext& context, auto&& work) {
+    if (!signin::unlock_credential_store(context.names, signin::StoreUse::write)) return Err{SigninError::no_vault()};
     auto lock = signin::acquire_device_lock(context.dir, context.lock_timeout);
     if (!lock) return Err{SigninError::busy()};
     return work();  // the guard releases the lock on the way out

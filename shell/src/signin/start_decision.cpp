@@ -65,6 +65,10 @@ StartDecision decide_start(const signin::SigninContext& context, const std::stri
     // Before the lock: a sign-out elsewhere while we wait stays newer than this.
     last_seen_signout.exchange(signin::read_signed_out_at(context.dir));
 
+    // A prompt to unlock the store waits for the user, so it comes before
+    // the lock: peers judge a lock by its age, not by what its holder waits for.
+    if (!signin::unlock_credential_store(context.names, signin::StoreUse::read))
+        return {start_address, OwnSigninReason::no_vault};
     auto lock = signin::acquire_device_lock(context.dir, context.lock_timeout);
     if (!lock) return {start_address, OwnSigninReason::busy};
     auto address = hand_off(context, start_address);

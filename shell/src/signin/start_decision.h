@@ -19,9 +19,10 @@ struct StartDecision {
     std::optional<OwnSigninReason> fallback;  // set when load_address is start_address
 };
 
-// Records the current sign-out marker as seen, then, under "device.lock":
-// reads the record, rotates its refresh token, stores the rotated record and
-// asks for a ticket. A refusal by the platform deletes the record.
+// Records the current sign-out marker as seen, asks the store to unlock the
+// record (a refusal is "no-vault"), then, under "device.lock": reads the
+// record, rotates its refresh token, stores the rotated record and asks for
+// a ticket. A refusal by the platform deletes the record.
 StartDecision decide_start(const signin::SigninContext& context, const std::string& start_address);
 
 // The log line's message for a decision.

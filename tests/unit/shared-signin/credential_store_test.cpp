@@ -15,6 +15,8 @@
 
 #include <shared_signin/signin_context.h>
 
+#include "locked_keyring.h"
+
 namespace kavel::signin {
 namespace {
 
@@ -93,9 +95,10 @@ protected:
 
 // Writes the item the way another client of the store would: secret-tool,
 // with an "application" of its own.
-void store_as_peer(const CredentialNames& names, const std::string& text) {
+void store_as_peer(const CredentialNames& names, const std::string& text,
+                   const std::string& application = "peer-standalone") {
     std::string command = "secret-tool store --label='peer standalone' service " + names.service + " username " +
-                          names.username + " target default application peer-standalone";
+                          names.username + " target default application " + application;
     FILE* tool = ::popen(command.c_str(), "w");
     ASSERT_NE(tool, nullptr);
     std::fputs(text.c_str(), tool);
@@ -145,6 +148,48 @@ TEST_F(KeyringStore, StoreUpdatesTheItemAnotherClientWrote) {
     ASSERT_TRUE(record.ok()) << record.error();
     ASSERT_TRUE(record->has_value());
     EXPECT_EQ((*record)->user_id, "ours");
+}
+
+// Two clients, or an earlier build, can leave two items that the lookup
+// matches; a read cannot choose, and a store leaves one again.
+TEST_F(KeyringStore, StoreLeavesOneItemWhereSeveralMatch) {
+    store_as_peer(context.names, valid_json("peer-a"), "peer-a");
+    store_as_peer(context.names, valid_json("peer-b"), "peer-b");
+    ASSERT_EQ(stored_items(context.names).size(), 2u);
+    EXPECT_FALSE(read_shared_record(context).ok()) << "reads stay as they were";
+
+    const std::string ours = valid_json("ours");
+    ASSERT_TRUE(store_shared_record(context, ours).ok());
+    auto items = stored_items(context.names);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].secret, ours);
+    auto record = read_shared_record(context);
+    ASSERT_TRUE(record.ok()) << record.error();
+    ASSERT_TRUE(record->has_value());
+    EXPECT_EQ((*record)->user_id, "ours");
+}
+
+// A locked store never prompts on its own: reading, writing and deleting
+// fail at once, and only the explicit unlock asks (here no prompt can open,
+// so it is refused at once).
+TEST_F(KeyringStore, LockedStoreFailsWithoutAPromptAndOnlyTheUnlockAsks) {
+    ASSERT_TRUE(store_shared_record(context, valid_json("kept")).ok());
+    {
+        test::LockedKeyring locked;
+        auto start = Clock::now();
+        auto record = read_shared_record(context);
+        EXPECT_FALSE(record.ok());
+        EXPECT_FALSE(store_shared_record(context, valid_json("other")).ok());
+        EXPECT_FALSE(delete_shared_record(context).ok());
+        EXPECT_FALSE(unlock_credential_store(context.names, StoreUse::read).ok()) << "the prompt was dismissed";
+        EXPECT_LT(Clock::now() - start, 2s);
+        EXPECT_TRUE(test::LockedKeyring::collection_locked());
+    }
+    EXPECT_TRUE(unlock_credential_store(context.names, StoreUse::write).ok()) << "nothing locked: nothing asked";
+    auto record = read_shared_record(context);
+    ASSERT_TRUE(record.ok()) << record.error();
+    ASSERT_TRUE(record->has_value());
+    EXPECT_EQ((*record)->user_id, "kept");
 }
 
 TEST_F(KeyringStore, InvalidStoredTextIsNoRecordAndStays) {

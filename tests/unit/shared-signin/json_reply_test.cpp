@@ -19,6 +19,8 @@ TEST(JsonReply, TheWholeBodyIsOneJsonValue) {
         {"one object", ticket + "\n", std::nullopt},
         {"NUL and text after the value", ticket + std::string("\0garbage", 8), NetError::bad_reply},
         {"NUL alone after the value", ticket + std::string("\0", 1), NetError::bad_reply},
+        {"byte-order mark before the value", "\xEF\xBB\xBF" + ticket, NetError::bad_reply},
+        {"byte-order mark inside a string", R"({"ticket":"0123456789abcdef","x":"ï»¿"})", std::nullopt},
     };
     for (const Case& c : cases) {
         HttpReply reply;

@@ -52,6 +52,12 @@ json answer(int status, const std::string& body, const char* type = "application
     return {{"status", status}, {"body", body}, {"content_type", type}, {"times", 1}};
 }
 
+// The ticket reply followed by blanks up to `size` bytes.
+std::string padded_ticket(std::size_t size) {
+    std::string text = R"({"ticket":"0123456789abcdef"})";
+    return text + std::string(size - text.size(), ' ');
+}
+
 TEST_F(PlatformRequests, TicketSucceedsWithBearerHeaderAndSortedBody) {
     auto ticket = request_ticket(*client, kAccess);
     ASSERT_TRUE(ticket.ok()) << net_error_word(ticket.error());
@@ -76,6 +82,8 @@ TEST_F(PlatformRequests, TicketReplies) {
         {"ticket a number", answer(200, "{\"ticket\":1234567890123456789}"), NetError::bad_reply},
         {"not an object", answer(200, "[\"0123456789abcdef\"]"), NetError::bad_reply},
         {"ticket of 16 bytes", answer(200, " {\"ticket\":\"0123456789abcdef\",\"x\":1}\n"), std::nullopt},
+        {"body of exactly 64 KiB", answer(200, padded_ticket(kMaxReplyBytes)), std::nullopt},
+        {"body one byte past 64 KiB", answer(200, padded_ticket(kMaxReplyBytes + 1)), NetError::bad_reply},
     };
     for (const FaultCase& c : cases) {
         json fault = c.fault;
@@ -202,6 +210,22 @@ TEST_F(PlatformRequests, SlowReplyTimesOutAsUnavailable) {
     EXPECT_EQ(tokens.error(), NetError::unavailable);
     EXPECT_GE(waited, 8s);
     EXPECT_LT(waited, 9s);
+}
+
+// A body that keeps coming is not read past the cap: the request ends there,
+// without waiting for the rest.
+TEST_F(PlatformRequests, LongBodyEndsTheReadAtTheCap) {
+    platform_fault({{"path", "/api/sso/ticket"},
+                    {"status", 200},
+                    {"body", padded_ticket(std::size_t{1024} * 1024)},  // half of it at once, the rest after the stall
+                    {"body_stall_ms", 20000},
+                    {"times", 1}});
+    auto start = Clock::now();
+    auto ticket = request_ticket(*client, kAccess);
+    auto waited = Clock::now() - start;
+    ASSERT_FALSE(ticket.ok());
+    EXPECT_EQ(ticket.error(), NetError::bad_reply);
+    EXPECT_LT(waited, 8s) << "neither the stall nor the body's time-out was waited for";
 }
 
 TEST_F(PlatformRequests, UnreachableHostIsUnavailable) {

@@ -191,6 +191,68 @@ class KeyringModes(SigninDir):
         self.assertEqual(self.marker(), f"{start + 8}\n")
 
 
+def home_hash(home):
+    """The sign-in directory's hash of HOME: the low 32 bits of 64-bit FNV-1a."""
+    value = 0x84222325
+    for byte in home.encode():
+        value = ((value ^ byte) * 0x1B3) & 0xFFFFFFFF
+    return value
+
+
+class NotTheUsersOwnDir(SigninDir):
+    """Without XDG_RUNTIME_DIR the directory's name in the shared temporary
+    directory is predictable: another account may make it first, or put a
+    link there."""
+
+    def setUp(self):
+        super().setUp()
+        self.env = {k: v for k, v in os.environ.items() if k not in ("KAVEL_SIGNIN_DIR", "XDG_RUNTIME_DIR")}
+        self.env.update(TMPDIR=self._tmp.name, HOME="/home/someone")
+        self.hashed = os.path.join(self._tmp.name, "kavel-signin-%08x" % home_hash("/home/someone"))
+        r = self.cli("delete-record")
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def refused_line(self, reason):
+        return f"[kavel-signin] the sign-in directory {self.hashed} {reason}: " \
+               "the shared sign-in cannot use it until it is removed\n"
+
+    def check_refused(self, reason, behind):
+        """Busy and 0, with one line each, and nothing written behind the name."""
+        line = self.refused_line(reason)
+        r = self.cli("take-lock", "0", "0")
+        self.assertEqual((r.returncode, r.stdout.split()[0], r.stderr), (2, "busy", line))
+        self.mode("read-marker", out="0\n", err=line)
+        self.mode(SIGNOUT, err=line + "shared sign-in: sign-out failed (busy)\n", code=2)
+        self.assertEqual(sorted(os.listdir(behind)), ["signed-out-at"])
+        with open(os.path.join(behind, "signed-out-at")) as f:
+            self.assertEqual(f.read(), "99\n")
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root can give a directory to another account")
+    def test_another_accounts_directory_is_refused(self):
+        os.mkdir(self.hashed)
+        os.chmod(self.hashed, 0o777)
+        with open(os.path.join(self.hashed, "signed-out-at"), "w") as f:
+            f.write("99\n")
+        os.chown(self.hashed, 65534, 65534)
+        self.check_refused("belongs to another account (uid 65534)", self.hashed)
+        self.assertEqual(os.stat(self.hashed).st_mode & 0o7777, 0o777, "not ours to close")
+
+    def test_a_link_is_refused(self):
+        target = os.path.join(self._tmp.name, "elsewhere")
+        os.mkdir(target, 0o700)
+        with open(os.path.join(target, "signed-out-at"), "w") as f:
+            f.write("99\n")
+        os.symlink(target, self.hashed)
+        self.check_refused("is a symbolic link", target)
+
+    def test_own_directory_open_to_others_is_closed(self):
+        os.mkdir(self.hashed)
+        os.chmod(self.hashed, 0o777)
+        r = self.cli("take-lock", "0", "0")
+        self.assertEqual((r.returncode, r.stdout.split()[0], r.stderr), (0, "held", ""))
+        self.assertEqual(os.stat(self.hashed).st_mode & 0o7777, 0o700)
+
+
 class NoProviderModes(SigninDir):
     def test_modes(self):
         self.mode(STATE, out="shared sign-in: signed out\n")
@@ -215,7 +277,7 @@ class PlainProviderModes(SigninDir):
 
 
 SUITES = {
-    "keyring": [LockRace, KeyringModes],
+    "keyring": [LockRace, KeyringModes, NotTheUsersOwnDir],
     "no-provider": [NoProviderModes],
     "plain-provider": [PlainProviderModes],
 }

@@ -5,6 +5,8 @@
 //                                                               START_MS), hold it, release
 //   signin_test_cli store-record USER_ID REFRESH_TOKEN          store a valid record
 //   signin_test_cli delete-record                               delete the record, if any
+//   signin_test_cli read-marker                                 read the marker twice (as the watch
+//                                                               does), print the value
 // Every helper works on signin_dir(), so KAVEL_SIGNIN_DIR points them at a test directory.
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <shared_signin/device_lock.h>
 #include <shared_signin/signin_context.h>
 #include <shared_signin/signin_dir.h>
+#include <shared_signin/signout_marker.h>
 #include "test_settings.h"
 
 using namespace kavel::signin;
@@ -97,6 +100,11 @@ int main(int argc, char** argv) {
                          argc > 5 ? std::atoll(argv[5]) : 0);
     if (command == "store-record" && argc == 4) return store_record(argv[2], argv[3]);
     if (command == "delete-record" && argc == 2) return delete_record();
+    if (command == "read-marker" && argc == 2) {
+        (void)read_signed_out_at(signin_dir());
+        std::printf("%lld\n", static_cast<long long>(read_signed_out_at(signin_dir())));
+        return 0;
+    }
     std::fprintf(stderr, "usage: see the comment at the top of signin_test_cli.cpp\n");
     return 64;
 }

@@ -13,6 +13,7 @@
 #include <shared_signin/clock.h>
 #include <shared_signin/device_lock.h>
 #include <shared_signin/signout_marker.h>
+#include "locked_keyring.h"
 #include "sample_platform.h"
 #include "temp_dir.h"
 #include "test_settings.h"
@@ -139,6 +140,23 @@ TEST_F(KeyringSignOut, HeldLockIsBusyAndChangesNothing) {
     EXPECT_TRUE(item_exists());
     EXPECT_EQ(read_signed_out_at(context.dir), 77);
     EXPECT_TRUE(test::platform_requests().empty());
+}
+
+// The unlock is asked for before the lock, and here no prompt can open.
+TEST_F(KeyringSignOut, LockedStoreThatStaysLockedIsNoVaultAndChangesNothing) {
+    store_valid();
+    std::filesystem::create_directories(context.dir);
+    ASSERT_TRUE(write_signed_out_at(context.dir, 77));
+    {
+        test::LockedKeyring locked;
+        auto result = sign_out_everywhere(context);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().word(), "no-vault");
+    }
+    EXPECT_TRUE(item_exists());
+    EXPECT_EQ(read_signed_out_at(context.dir), 77);
+    EXPECT_TRUE(test::platform_requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(context.dir + "/device.lock"));
 }
 
 TEST_F(KeyringSignOut, RemovedDirectoryIsMadeAgain) {

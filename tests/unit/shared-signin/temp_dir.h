@@ -1,6 +1,9 @@
 // A fresh directory for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +30,16 @@ public:
 private:
     std::string path_;
 };
+
+// Only root can give a directory to another account.
+inline bool can_make_foreign_dirs() { return ::geteuid() == 0; }
+
+// A directory at `path` that another account (nobody) owns, open to all, as
+// that account would leave it in the shared temporary directory.
+inline bool make_foreign_dir(const std::string& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 && ::chmod(path.c_str(), 0777) == 0 &&
+           ::chown(path.c_str(), 65534, 65534) == 0;
+}
 
 // Sets or unsets an environment variable for one scope.
 class ScopedEnv {

@@ -2,9 +2,16 @@
 // platform (Keyring*), and on a bus without a Secret Service (NoProvider*).
 #include "signin/start_decision.h"
 
+#include <shared_signin/device_lock.h>
 #include <shared_signin/signin_error.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "connect_proxy.h"
+#include "locked_keyring.h"
 #include "signin/shell_signin.h"
 #include "signin_fixture.h"
 
@@ -160,6 +167,50 @@ TEST_F(KeyringStartDecision, ProxyThatRefusesTheTunnelKeepsTheRecord) {
         EXPECT_EQ(stored_refresh_token(), kRefresh);
         EXPECT_EQ(request_count("/api/auth/refresh"), 0u);
     }
+}
+
+// The unlock prompt waits for the user, so it is asked for before the lock
+// is tried; here none can open, which refuses it at once.
+TEST_F(KeyringStartDecision, LockedStoreThatStaysLockedIsNoVaultBeforeTheLock) {
+    store_record();
+    {
+        signin::test::LockedKeyring locked;
+        expect_fallback(decide(), "no-vault");
+        EXPECT_FALSE(std::filesystem::exists(context.dir)) << "the lock was never tried";
+    }
+    EXPECT_EQ(stored_refresh_token(), kRefresh);
+    EXPECT_EQ(request_count("/api/auth/refresh"), 0u);
+}
+
+// Refresh and ticket each slowed to within their time-outs hold the lock
+// past the stale age; the holder keeps its file fresh, so a peer that tries
+// all the while never gets in.
+TEST_F(KeyringStartDecision, HolderKeptPastTheStaleAgeBySlowRequestsIsNotTakenOver) {
+    store_record();
+    fault("/api/auth/refresh", {{"delay_ms", 7000}, {"body_stall_ms", 6000}});
+    fault("/api/sso/ticket", {{"delay_ms", 7000}, {"body_stall_ms", 5000}});
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> done{false};
+    int attempts = 0;
+    std::vector<Clock::time_point> taken;  // a take after the holder's release is fair
+    std::thread peer([&] {
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (!std::filesystem::exists(lock_path())) continue;  // not taken yet, or released
+            ++attempts;
+            if (signin::acquire_device_lock(context.dir, std::chrono::nanoseconds(0))) taken.push_back(Clock::now());
+        }
+    });
+    auto started = Clock::now();
+    StartDecision d = decide();
+    auto finished = Clock::now();
+    done = true;
+    peer.join();
+    ASSERT_GT(finished - started, signin::kStaleLockAge + std::chrono::seconds(4))
+        << "the premise: held well past the stale age";
+    EXPECT_FALSE(d.fallback) << own_signin_reason_word(*d.fallback);
+    EXPECT_GT(attempts, 80);
+    for (auto when : taken) EXPECT_GT(when, finished - std::chrono::milliseconds(500)) << "taken over while held";
 }
 
 TEST(NoProviderStartDecision, StoreThatCannotBeReadIsNoVault) {

@@ -4,6 +4,7 @@
 
 #include <shared_signin/platform_client.h>
 
+#include "locked_keyring.h"
 #include "signin_fixture.h"
 
 namespace kavel::shell::test {
@@ -94,6 +95,24 @@ TEST_F(KeyringWorkers, LockHeldElsewhereIsBusyAfterTheTimeout) {
     EXPECT_EQ(word(mint_shared_record(context, kAccess)), "busy");
     EXPECT_EQ(request_count(""), 0u);
     EXPECT_TRUE(lock_exists());
+}
+
+// The unlock is asked for before the lock and the platform; here no prompt
+// can open, which refuses it at once.
+TEST_F(KeyringWorkers, LockedStoreThatStaysLockedIsNoVaultBeforeTheLockAndThePlatform) {
+    for (bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "a record stored" : "nothing stored: the collection is needed");
+        (void)signin::delete_shared_record(context);
+        if (stored) store_record("stored-before-0000000");
+        {
+            signin::test::LockedKeyring locked;
+            EXPECT_EQ(word(mint_shared_record(context, kAccess)), "no-vault");
+            EXPECT_EQ(word(adopt_shared_record(context, "0123456789abcdef")), "no-vault");
+        }
+        EXPECT_FALSE(std::filesystem::exists(context.dir)) << "the lock was never tried";
+        EXPECT_EQ(request_count(""), 0u);
+        EXPECT_EQ(stored_refresh_token(), stored ? "stored-before-0000000" : "");
+    }
 }
 
 TEST(NoProviderWorkers, StoringWithoutAStoreIsNoVault) {
