@@ -204,12 +204,20 @@ std::string_view ipc_key() {
     return key;
 }
 
+std::string_view event_key() {
+    static const std::string key = make_key();
+    return key;
+}
+
 std::string_view keyed_api_script() {
     static const std::string text = [] {
         std::string script(api_script());
-        constexpr std::string_view placeholder = "@VENEER_IPC_KEY@";
-        auto at = script.find(placeholder);
-        if (at != std::string::npos) script.replace(at, placeholder.size(), ipc_key());
+        auto put = [&script](std::string_view placeholder, std::string_view key) {
+            auto at = script.find(placeholder);
+            if (at != std::string::npos) script.replace(at, placeholder.size(), key);
+        };
+        put("@VENEER_IPC_KEY@", ipc_key());
+        put("@VENEER_EVENT_KEY@", event_key());
         return script;
     }();
     return text;
