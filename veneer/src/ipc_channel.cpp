@@ -159,8 +159,8 @@ kavel::Status read_text_members(JSCValue* array, Json& object) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
     // A message is a text, or an array whose first element is that text and
     // whose others are the payload's texts. Without the key it comes from a
-    // frame or script that api.js did not give it to: dropped before anything
-    // else of it is read.
+    // frame or a script other than api.js, which hands the key to no one:
+    // dropped before anything else of it is read.
     bool text_only = jsc_value_is_string(value);
     bool array = !text_only && jsc_value_is_array(value);
     ValuePtr head(array ? jsc_value_object_get_property_at_index(value, 0) : nullptr);
