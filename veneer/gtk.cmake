@@ -2,7 +2,7 @@
 pkg_check_modules(VENEER_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
 
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
-foreach(pair "api_script:api.js" "world_script:world.js")
+foreach(pair "api_script:api.js")
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 name)
   list(GET pair 1 file)

@@ -16,12 +16,15 @@ void deliver_to_page(AppState& app, const EventHub::PageTarget& target, const st
     // is so that its members keep their order.
     std::string message = R"({"event":)" + json_text(Json(event)) + R"(,"handlers":)" +
                           json_text(Json(target.handlers)) + R"(,"payload":)" + std::string(payload) + "}";
-    // The message travels as a JS string literal; JSON's quoting is valid JS.
-    auto script = std::make_shared<std::string>("__veneerDeliver(" + json_text(Json(message)) + ")");
+    // In the page's world, to api.js's dispatcher, which hands on only what
+    // comes with the event key. Key and message travel as JS string literals;
+    // JSON's quoting is valid JS.
+    auto script = std::make_shared<std::string>("__veneerDeliver(" + json_text(Json(std::string(event_key()))) + "," +
+                                                json_text(Json(message)) + ")");
     auto run = [window, script] {
         if (!window->webview) return;
-        webkit_web_view_evaluate_javascript(window->webview, script->c_str(), gssize(script->size()), kWorldName,
-                                            nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(window->webview, script->c_str(), gssize(script->size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
     };
     if (app.main.is_current())
         run();

@@ -159,8 +159,8 @@ kavel::Status read_text_members(JSCValue* array, Json& object) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
     // A message is a text, or an array whose first element is that text and
     // whose others are the payload's texts. Without the key it comes from a
-    // frame or script that api.js did not give it to: dropped before anything
-    // else of it is read.
+    // frame or a script other than api.js, which hands the key to no one:
+    // dropped before anything else of it is read.
     bool text_only = jsc_value_is_string(value);
     bool array = !text_only && jsc_value_is_array(value);
     ValuePtr head(array ? jsc_value_object_get_property_at_index(value, 0) : nullptr);
@@ -204,12 +204,20 @@ std::string_view ipc_key() {
     return key;
 }
 
+std::string_view event_key() {
+    static const std::string key = make_key();
+    return key;
+}
+
 std::string_view keyed_api_script() {
     static const std::string text = [] {
         std::string script(api_script());
-        constexpr std::string_view placeholder = "@VENEER_IPC_KEY@";
-        auto at = script.find(placeholder);
-        if (at != std::string::npos) script.replace(at, placeholder.size(), ipc_key());
+        auto put = [&script](std::string_view placeholder, std::string_view key) {
+            auto at = script.find(placeholder);
+            if (at != std::string::npos) script.replace(at, placeholder.size(), key);
+        };
+        put("@VENEER_IPC_KEY@", ipc_key());
+        put("@VENEER_EVENT_KEY@", event_key());
         return script;
     }();
     return text;

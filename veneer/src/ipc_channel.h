@@ -10,7 +10,7 @@ namespace veneer::detail {
 struct AppState;
 struct WindowState;
 
-// Registers the handler in the framework's world of `manager` and routes
+// Registers the handler in the page's world of `manager` and routes
 // every message of the web view in `window` to the application.
 void connect_ipc_channel(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& window);
 

@@ -5,16 +5,15 @@
 
 namespace veneer::detail {
 
-// window.__VENEER__ for the page world, as embedded: its IPC key is a placeholder.
+// window.__VENEER__ for the page world, as embedded: its keys are placeholders.
 std::string_view api_script();
-// The same with this process's IPC key in place.
+// The same with this process's keys in place.
 std::string_view keyed_api_script();
 // The key every command message starts with; random for each process.
 std::string_view ipc_key();
-// The framework's own world, through which events reach the page.
-std::string_view world_script();
+// The key native code hands events to api.js with; random for each process.
+std::string_view event_key();
 
-inline constexpr const char* kWorldName = "veneer";
 inline constexpr const char* kHandlerName = "veneer";
 
 }  // namespace veneer::detail

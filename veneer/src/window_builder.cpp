@@ -60,14 +60,12 @@ bool is_valid_label(std::string_view label) {
     });
 }
 
-void add_script(WebKitUserContentManager* manager, std::string_view source, bool top_frame_only, const char* world) {
+// Every script runs in the page's world.
+void add_script(WebKitUserContentManager* manager, std::string_view source, bool top_frame_only) {
     std::string text(source);
     auto frames = top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
     kavel::glib::Owned<WebKitUserScript, webkit_user_script_unref> script(
-        world ? webkit_user_script_new_for_world(text.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                 world, nullptr, nullptr)
-              : webkit_user_script_new(text.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                       nullptr));
+        webkit_user_script_new(text.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(manager, script.get());
 }
 
@@ -180,9 +178,8 @@ kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings
     }
 
     ObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
-    if (app.context.global_api_script) add_script(manager.get(), detail::keyed_api_script(), true, nullptr);
-    add_script(manager.get(), detail::world_script(), true, detail::kWorldName);
-    for (const auto& script : s.scripts) add_script(manager.get(), script.source, script.main_frame_only, nullptr);
+    if (app.context.global_api_script) add_script(manager.get(), detail::keyed_api_script(), true);
+    for (const auto& script : s.scripts) add_script(manager.get(), script.source, script.main_frame_only);
     detail::connect_ipc_channel(manager.get(), state);
 
     ObjectPtr<WebKitSettings> settings(webkit_settings_new());
