@@ -156,6 +156,37 @@ class VeneerTest(PlatformTest):
         os.kill(program.process.pid, signal.SIGUSR2)
         self.assertEqual(self.platform.wait_result("arrived"), {"name": "arrived", "ok": True, "value": {"here": True}})
 
+    def test_a_page_that_commits_while_a_native_load_is_pending_is_judged_by_its_own_address(self):
+        # The panel page leaves for a foreign page that calls `echo` as soon
+        # as it runs. The native side loads the panel again the moment the
+        # foreign page's history entry is added, just before its commit is
+        # heard of, so WebKit's current address is the native load's at that
+        # commit. The platform answers that load after 1 s with "no content",
+        # and the foreign page stays.
+        plain = urllib.parse.quote("https://app.kavel.localhost:8443/plain", safe="")
+        start = f"https://app.kavel.localhost:8443/with-frame?src={plain}&scenario=leave"
+        foreign = "https://other.localhost:8443/frame?cmd=echo"
+        # Leaving once the page has loaded, so that the foreign page gets a
+        # history entry of its own rather than taking over the panel page's.
+        self.platform.scenario(f"""
+if (document.readyState !== 'complete') await new Promise((done) => addEventListener('load', done));
+await kvTest.sleep(50);
+location.href = {foreign!r};
+""", name="leave")
+        self.platform.scenario(PRELUDE + "await call('arrived', 'echo', {here: true});", name="arrived")
+        self.platform.request("POST", "/__control/fault", {"path": "/app/ventaro-lisk", "delay_ms": 1000,
+                                                            "status": 204, "body": "", "times": 1})
+        program = self.start([APP, "--load-on-signal", PANEL + "?scenario=arrived",
+                              "--load-on-entry", "https://other.localhost:8443/", start])
+        called = self.platform.wait_result("frame")
+        self.assertEqual((called["href"], called["outcome"].split("; ")[0]),
+                         (foreign, "veneer rejected Command echo not allowed by ACL"), called)
+        # The native load's page, once committed, is the one judged.
+        os.kill(program.process.pid, signal.SIGUSR2)
+        self.assertEqual(self.platform.wait_result("arrived"), {"name": "arrived", "ok": True, "value": {"here": True}})
+        loads = self.platform.request("GET", "/__control/requests?path=/app/ventaro-lisk")[1]
+        self.assertEqual([r["host"] for r in loads], ["app.kavel.localhost", "app.kavel.localhost"])
+
     def test_admitted_label_and_deep_host_may_call(self):
         program = self.run_app("await call('echo', 'echo', {x: 1}); await kvTest.report('done', {});",
                                label="kavel-battle-", url="https://a.b.c.kavel.localhost:8443/app/ventaro-lisk")

@@ -94,6 +94,26 @@ std::string start_uri(const StartPage& page) {
     return std::string(kAssetOrigin) + (path.starts_with('/') ? "" : "/") + path;
 }
 
+// The address of the document that has just committed, read at
+// WEBKIT_LOAD_COMMITTED; "" when WebKit names none (about:blank), which no
+// access rule admits.
+//
+// Not webkit_web_view_get_uri, which prefers a pending API load's address.
+// Measured on WebKitGTK 2.50.6 (tests/probe/README.md): when a page-initiated
+// navigation to another host commits while a native load_uri is pending,
+// get_uri names the native load's address at that commit and keeps it until
+// the native load commits (10 runs of 10 with load_uri called as the foreign
+// page's history entry arrives). The main resource is set from the load that
+// committed: it named the foreign document in every run, and is right too
+// where no response decision comes (a history step from the page cache,
+// load_html). For WebKit's error page it is about:blank, which that document
+// is (get_uri names the address that failed).
+std::string committed_address(WebKitWebView* view) {
+    WebKitWebResource* main = webkit_web_view_get_main_resource(view);
+    const char* uri = main ? webkit_web_resource_get_uri(main) : nullptr;
+    return uri ? uri : "";
+}
+
 template <class F>
 void on(gpointer instance, const char* signal, WindowState* state, F callback) {
     // A lambda without captures, made a plain function pointer.
@@ -135,8 +155,7 @@ void connect_window_signals(const std::shared_ptr<WindowState>& state) {
     });
     on(s->webview, "load-changed", s, [](WebKitWebView* view, WebKitLoadEvent event, WindowState* w) {
         if (event != WEBKIT_LOAD_COMMITTED) return;
-        const char* uri = webkit_web_view_get_uri(view);
-        w->page.committed(uri ? uri : "");
+        w->page.committed(committed_address(view));
         // A new document starts with no listeners of its own.
         if (auto app = w->app.lock()) app->events.forget_page(w->label);
     });

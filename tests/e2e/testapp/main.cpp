@@ -3,13 +3,18 @@
 // that exercise the framework's paths (inline, task, worker-thread window
 // operations, native events).
 //
-//   veneer_testapp [--label LABEL] [--app-page] [--page-script] [--load-on-signal ADDRESS] URL
+//   veneer_testapp [--label LABEL] [--app-page] [--page-script] [--load-on-signal ADDRESS
+//                  [--load-on-entry PREFIX]] URL
 //
 // --page-script injects the desktop page script after a prefix naming URL as
 // the panel address, and answers the speech probe as available.
 // --load-on-signal makes the native side load ADDRESS into the window on
 // SIGUSR2, as an application's own reset of its window does, while the page
-// there goes on running until the new one commits.
+// there goes on running until the new one commits. --load-on-entry makes it
+// load ADDRESS also when the first history entry whose address starts with
+// PREFIX is added: the web process adds it as that document commits, just
+// before this process hears of the commit, so a page-initiated load commits
+// while the native one is pending.
 #include <glib-unix.h>
 #include <signal.h>
 
@@ -17,6 +22,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -25,6 +31,7 @@
 #include <veneer/args.h>
 
 #include <page_script/desktop_init_script.h>
+#include <webkit2/webkit2.h>
 
 namespace {
 
@@ -223,6 +230,30 @@ bool handle(veneer::Invoke& call, const veneer::AppHandle& app) {
     return false;
 }
 
+// Loads `address` into the window once, when an entry whose address starts
+// with `prefix` joins its history.
+kavel::Status load_on_history_entry(const veneer::Window& window, const weburl::Url& address, std::string prefix) {
+    struct Watch {
+        veneer::Window window;
+        weburl::Url address;
+        std::string prefix;
+        bool done = false;
+    };
+    // Kept for the life of the process, like the web view.
+    auto* watch = new Watch{window, address, std::move(prefix)};
+    return window.with_webview([watch](WebKitWebView* view) {
+        g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed",
+                         G_CALLBACK(+[](WebKitBackForwardList*, WebKitBackForwardListItem* added, gpointer, Watch* w) {
+                             if (w->done || !added) return;
+                             const char* uri = webkit_back_forward_list_item_get_uri(added);
+                             if (!uri || !std::string_view(uri).starts_with(w->prefix)) return;
+                             w->done = true;
+                             (void)w->window.navigate(w->address);
+                         }),
+                         watch);
+    });
+}
+
 }  // namespace
 
 // An exception that escapes ends the program, which the tests see as a failure.
@@ -232,6 +263,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     bool page_script = false;
     std::string url;
     std::optional<weburl::Url> load_on_signal;
+    std::string load_on_entry;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--label") && i + 1 < argc) {
             label = argv[++i];
@@ -239,6 +271,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
             auto parsed = weburl::parse(argv[++i]);
             if (!parsed) return std::fprintf(stderr, "bad --load-on-signal address\n"), 2;
             load_on_signal = *parsed;
+        } else if (!std::strcmp(argv[i], "--load-on-entry") && i + 1 < argc) {
+            load_on_entry = argv[++i];
         } else if (!std::strcmp(argv[i], "--app-page")) {
             app_page = true;
         } else if (!std::strcmp(argv[i], "--page-script")) {
@@ -253,7 +287,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         if (!parsed) {
             std::fprintf(stderr,
                          "usage: veneer_testapp [--label LABEL] [--app-page] [--page-script] "
-                         "[--load-on-signal ADDRESS] URL\n");
+                         "[--load-on-signal ADDRESS [--load-on-entry PREFIX]] URL\n");
             return 2;
         }
         page = veneer::ExternalPage{*parsed};
@@ -278,6 +312,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                     return G_SOURCE_CONTINUE;
                 },
                 new std::pair<veneer::Window, weburl::Url>(built, *load_on_signal));
+            if (!load_on_entry.empty())
+                KAVEL_RETURN_IF_ERROR(load_on_history_entry(built, *load_on_signal, load_on_entry));
         }
         // Native listener: pages can reach native code through plugin:event|emit.
         app.listen("to-native", [app](const Json& payload) { app.emit("from-native", payload); });
