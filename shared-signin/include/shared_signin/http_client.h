@@ -1,11 +1,9 @@
 // The blocking HTTPS client behind every sign-in request (libcurl).
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +11,6 @@
 #include <kavel/result.h>
 
 namespace kavel::signin {
-
-struct HttpClientConfig {
-    // nullopt: no connect limit of our own.
-    std::optional<std::chrono::milliseconds> connect_timeout;
-    // Bounds the wait for the reply's head, then afresh the body's reading.
-    std::chrono::milliseconds request_timeout;
-    std::string user_agent;  // empty: none of our own
-};
 
 // Headers are never shown in diagnostics (curl's verbose output stays off)
 // and never enter a header-compression table (requests go out as HTTP/1.1),
@@ -51,30 +41,36 @@ enum class ReplyBody {
     discard,  // only the status is wanted; a slow body holds nobody up
 };
 
+// libcurl is loaded and its handles made on the first request: most sign-in
+// operations send nothing (no record, a state query), and making a client
+// costs them nothing then. The handles stay for the client's life, so its
+// requests share one connection (and one TLS handshake).
 class HttpClient {
 public:
-    HttpClient(std::string base_url, HttpClientConfig config, void* easy);
+    explicit HttpClient(std::string base_url);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     const std::string& base_url() const { return base_url_; }
-    const HttpClientConfig& config() const { return config_; }
 
     // POSTs `json_body` (Content-Type application/json) to base_url + path.
     Result<HttpReply, HttpSendFailed> post_json(std::string_view path, std::string_view json_body,
                                                 const std::vector<HttpHeader>& headers = {},
                                                 ReplyBody body = ReplyBody::read);
 
+    // libcurl's handles and the settings they were given (http_client.cpp).
+    struct Handles;
+
 private:
     std::string base_url_;
-    HttpClientConfig config_;
-    std::mutex mutex_;  // one transfer at a time on the reused handle
-    void* easy_;        // CURL*, kept for connection reuse
+    std::mutex mutex_;  // one transfer at a time on the shared handles
+    std::unique_ptr<Handles> handles_;
 };
 
 // Connect 4 s, request 8 s, "KavelDesktop-Signin/0.1.0"; a plain 30 s client
-// when that cannot be built; a fatal error when neither can.
+// when those settings cannot be made; a fatal error at the first request
+// when libcurl cannot be loaded or give a handle.
 std::unique_ptr<HttpClient> signin_http_client(std::string base_url);
 
 inline constexpr const char* kSigninUserAgent = "KavelDesktop-Signin/0.1.0";
