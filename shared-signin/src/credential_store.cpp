@@ -3,6 +3,7 @@
 #include <libsecret/secret.h>
 
 #include <string>
+#include <system_error>
 
 #include <kavel/glib_ptr.h>
 
@@ -209,26 +210,43 @@ Status CredentialEntry::unlock(StoreUse use) const {
     return {};
 }
 
+std::future<Result<CredentialEntry, std::string>> open_credential_entry_beside(CredentialNames names) {
+    auto open = [names = std::move(names)] { return open_credential_entry(names); };
+    try {
+        return std::async(std::launch::async, open);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(open));
+    }
+}
+
 Status unlock_credential_store(const CredentialNames& names, StoreUse use) {
     KAVEL_TRY(CredentialEntry entry, open_credential_entry(names));
     return entry.unlock(use);
 }
 
-Result<std::optional<SharedRecord>, std::string> read_shared_record(const SigninContext& context) {
-    KAVEL_TRY(CredentialEntry entry, open_credential_entry(context.names));
+Result<std::optional<SharedRecord>, std::string> read_shared_record(const CredentialEntry& entry) {
     KAVEL_TRY(std::optional<std::string> secret, entry.read_secret());
     if (!secret) return std::optional<SharedRecord>();
     return parse_shared_record(*secret);
 }
 
+Status store_shared_record(const CredentialEntry& entry, std::string_view json) { return entry.write_secret(json); }
+
+Status delete_shared_record(const CredentialEntry& entry) { return entry.remove(); }
+
+Result<std::optional<SharedRecord>, std::string> read_shared_record(const SigninContext& context) {
+    KAVEL_TRY(CredentialEntry entry, open_credential_entry(context.names));
+    return read_shared_record(entry);
+}
+
 Status store_shared_record(const SigninContext& context, std::string_view json) {
     KAVEL_TRY(CredentialEntry entry, open_credential_entry(context.names));
-    return entry.write_secret(json);
+    return store_shared_record(entry, json);
 }
 
 Status delete_shared_record(const SigninContext& context) {
     KAVEL_TRY(CredentialEntry entry, open_credential_entry(context.names));
-    return entry.remove();
+    return delete_shared_record(entry);
 }
 
 }  // namespace kavel::signin

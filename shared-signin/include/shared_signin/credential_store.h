@@ -2,6 +2,7 @@
 // Service through libsecret, over an encrypted session only).
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,12 +74,25 @@ private:
 
 Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames& names);
 
+// The same, on a thread of its own, for a caller with other work to do
+// first: connecting to the bus and negotiating the session (a key exchange)
+// take some milliseconds. Waits in get(); with no thread to spare, get()
+// opens the entry itself.
+std::future<Result<CredentialEntry, std::string>> open_credential_entry_beside(CredentialNames names);
+
 // The step before "device.lock": a prompt to unlock the store may wait for
 // the user, and nobody may hold the lock meanwhile.
 Status unlock_credential_store(const CredentialNames& names, StoreUse use);
 
 // nullopt: no item, or its text or record invalid. A locked item is a
 // failure, never a prompt.
+Result<std::optional<SharedRecord>, std::string> read_shared_record(const CredentialEntry& entry);
+Status store_shared_record(const CredentialEntry& entry, std::string_view json);
+Status delete_shared_record(const CredentialEntry& entry);
+
+// The same, each on an entry of its own. An operation that makes several of
+// these calls opens one entry and makes them all on it instead: each entry
+// costs a session, and so a key exchange.
 Result<std::optional<SharedRecord>, std::string> read_shared_record(const SigninContext& context);
 Status store_shared_record(const SigninContext& context, std::string_view json);
 Status delete_shared_record(const SigninContext& context);

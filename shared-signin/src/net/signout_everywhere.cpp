@@ -9,13 +9,15 @@
 namespace kavel::signin {
 
 Result<bool, SigninError> sign_out_everywhere(const SigninContext& context) {
+    // One entry for every step: each would cost a session of its own.
+    auto entry = open_credential_entry(context.names);
     // A prompt to unlock the store waits for the user: never with the lock held.
-    if (!unlock_credential_store(context.names, StoreUse::read)) return Err{SigninError::no_vault()};
+    if (!entry || !entry->unlock(StoreUse::read)) return Err{SigninError::no_vault()};
     auto lock = acquire_device_lock(context.dir, context.lock_timeout);
     if (!lock) return Err{SigninError::busy()};
 
     // Failure texts of the store are dropped here: callers only see the word.
-    auto record = read_shared_record(context);
+    auto record = read_shared_record(*entry);
     if (!record) return Err{SigninError::no_vault()};
     const bool had_record = record->has_value();
     if (had_record) {
@@ -24,7 +26,7 @@ Result<bool, SigninError> sign_out_everywhere(const SigninContext& context) {
     }
 
     // Also when there was no valid record: an invalid stored text goes too.
-    if (!delete_shared_record(context)) return Err{SigninError::no_vault()};
+    if (!delete_shared_record(*entry)) return Err{SigninError::no_vault()};
 
     (void)detail::make_dirs(context.dir);
     const std::int64_t now = now_millis();
