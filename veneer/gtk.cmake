@@ -1,5 +1,15 @@
 # The windowed half of veneer.
 pkg_check_modules(VENEER_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+# WebKit's pkg-config file brings GModule's -Wl,--export-dynamic, for
+# programs whose libraries look their own symbols up in the program (signal
+# handlers named in a GtkBuilder file). Nothing here does; exported, every
+# symbol of the program would lengthen the dynamic loader's work at each
+# start and stay mapped.
+get_target_property(veneer_gtk_link_options PkgConfig::VENEER_GTK INTERFACE_LINK_OPTIONS)
+if(veneer_gtk_link_options)
+  list(REMOVE_ITEM veneer_gtk_link_options "-Wl,--export-dynamic")
+  set_target_properties(PkgConfig::VENEER_GTK PROPERTIES INTERFACE_LINK_OPTIONS "${veneer_gtk_link_options}")
+endif()
 
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
 foreach(pair "api_script:api.js")
