@@ -3,7 +3,6 @@
 #include <libsecret/secret.h>
 
 #include <string>
-#include <system_error>
 
 #include <kavel/glib_ptr.h>
 
@@ -208,15 +207,6 @@ Status CredentialEntry::unlock(StoreUse use) const {
     KAVEL_TRY(ObjectListPtr still_locked, locked_for(service, names_, use));
     if (still_locked) return fail("the credential store stayed locked");
     return {};
-}
-
-std::future<Result<CredentialEntry, std::string>> open_credential_entry_beside(CredentialNames names) {
-    auto open = [names = std::move(names)] { return open_credential_entry(names); };
-    try {
-        return std::async(std::launch::async, open);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, std::move(open));
-    }
 }
 
 Status unlock_credential_store(const CredentialNames& names, StoreUse use) {

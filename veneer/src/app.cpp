@@ -118,6 +118,8 @@ void AppHandle::request_exit(int code) const {
     if (!queued) detail::end_process(code);
 }
 
+void AppHandle::prepare_first_window() const { (void)gtk_settings_get_default(); }
+
 bool AppHandle::manage_any(std::type_index type, std::shared_ptr<void> value) const {
     std::lock_guard lock(state_->state_mutex);
     return state_->managed.emplace(type, std::move(value)).second;

@@ -2,7 +2,6 @@
 // Service through libsecret, over an encrypted session only).
 #pragma once
 
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,12 +72,6 @@ private:
 };
 
 Result<CredentialEntry, std::string> open_credential_entry(const CredentialNames& names);
-
-// The same, on a thread of its own, for a caller with other work to do
-// first: connecting to the bus and negotiating the session (a key exchange)
-// take some milliseconds. Waits in get(); with no thread to spare, get()
-// opens the entry itself.
-std::future<Result<CredentialEntry, std::string>> open_credential_entry_beside(CredentialNames names);
 
 // The step before "device.lock": a prompt to unlock the store may wait for
 // the user, and nobody may hold the lock meanwhile.

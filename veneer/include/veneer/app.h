@@ -51,6 +51,12 @@ public:
     // already gone, cleans up and ends the process here.
     void request_exit(int code) const;
 
+    // Loads what the first window needs of the window layer, its settings
+    // and with them the theme, which that window's build would otherwise
+    // load first (some 25 ms): a caller waiting on other work before it
+    // builds its first window can have this done meanwhile. Main thread only.
+    void prepare_first_window() const;
+
     // Managed state keyed by type. `manage` keeps a value already there and
     // returns false; `state` gives null when none is registered.
     template <class T>
