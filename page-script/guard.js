@@ -14,7 +14,7 @@
     const KEEP_PARAMS = ['auth', 'next', 'redirect', 'share', 'kavel_sso', 'signin', 'login', 'ticket'];
     const LAUNCHER_ENTRY_PATHS = ['', '/', '/index.html', '/index.htm', '/home'];
     const BROWSER_PANEL_PATH = '/app/browser';
-    const OWN_PANEL_PATH = /^\/app\/[^/]+/;
+    const PANEL_PREFIX = '/app/';
     const BOUNCE_KEY = 'kavel.scope.bounce';
     const BOUNCE_LIMIT = 3;
     const BOUNCE_WINDOW_MS = 15000;
@@ -24,6 +24,17 @@
 
     const isLauncherEntry = function (path) {
       return LAUNCHER_ENTRY_PATHS.indexOf(path) !== -1;
+    };
+
+    // "/app/" and the panel's name, up to the next "/" or the end, from the
+    // start of a path; '' when the path names no panel. Text operations, not
+    // a regular expression: compiling one would pull the engine's regular
+    // expression compiler into every document, for one prefix.
+    const ownPanelPath = function (path) {
+      if (path.slice(0, PANEL_PREFIX.length) !== PANEL_PREFIX) return '';
+      const end = path.indexOf('/', PANEL_PREFIX.length);
+      const ownPath = end === -1 ? path : path.slice(0, end);
+      return ownPath.length > PANEL_PREFIX.length ? ownPath : '';
     };
 
     const parse = function (address) {
@@ -53,9 +64,8 @@
         const s = parse(start);
         const h = parse(here);
         if (!s || !h || !sameOrigin(s, h)) return '';
-        const own = OWN_PANEL_PATH.exec(s.pathname);
-        if (!own) return '';
-        const ownPath = own[0];
+        const ownPath = ownPanelPath(s.pathname);
+        if (ownPath === '') return '';
         if (ownPath === BROWSER_PANEL_PATH) return '';
         if (h.pathname === ownPath || h.pathname.slice(0, ownPath.length + 1) === ownPath + '/') return '';
         if (hasKeepParam(h)) return '';
