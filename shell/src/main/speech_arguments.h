@@ -12,7 +12,9 @@ namespace kavel::shell {
 
 inline constexpr std::size_t kSpeechMaxCharacters = 400;
 
-// The first `max` Unicode scalar values of a UTF-8 text (all of it when shorter).
+// The first `max` Unicode scalar values of a UTF-8 text (all of it when
+// shorter); bytes that are not UTF-8 count as the U+FFFD each sequence of
+// them would be.
 std::string_view cut_speech_text(std::string_view text, std::size_t max = kSpeechMaxCharacters);
 
 // True when the text holds nothing but Unicode white space.

@@ -13,12 +13,12 @@
 #include <context/build_settings.h>
 #include <kavel/fd_io.h>
 #include <kavel/os_error.h>
+#include <kavel/text.h>
 #include <kavel/unique_fd.h>
 #include <veneer/args.h>
 
 #include "main/child_process.h"
 #include "main/command_bodies.h"
-#include "main/lossy_utf8.h"
 #include "main/own_thread.h"
 #include "main/update_copy.h"
 #include "main/update_folder.h"

@@ -10,8 +10,7 @@
 #include <system_error>
 
 #include <kavel/os_error.h>
-
-#include "main/lossy_utf8.h"
+#include <kavel/text.h>
 
 namespace kavel::shell {
 namespace {

@@ -1,8 +1,7 @@
 #include "main/window_title.h"
 
+#include <kavel/text.h>
 #include <shared_signin/persian_locale.h>
-
-#include "signin/white_space.h"
 
 namespace kavel::shell {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
+#include <kavel/text.h>
+
 #include "signin/shell_signin.h"
-#include "signin/white_space.h"
 
 namespace kavel::shell {
 

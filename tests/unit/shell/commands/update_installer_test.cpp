@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "main/lossy_utf8.h"
 #include "main/update_installer.h"
 
 namespace kavel::shell {
@@ -188,17 +187,6 @@ TEST(UpdateChunk, PercentRoundsHalfUpAndStopsAtHundred) {
     EXPECT_EQ(update_percent(1200, 1000), 100);
     EXPECT_EQ(update_percent(1048576, 4194304), 25);
     EXPECT_EQ(update_percent(UINT64_MAX, 1), 100);
-}
-
-TEST(LossyUtf8, ReplacesEachInvalidSequence) {
-    EXPECT_EQ(lossy_utf8("/tmp/kavel-update/a.deb"), "/tmp/kavel-update/a.deb");
-    EXPECT_EQ(lossy_utf8("\u0641/x"), "\u0641/x");
-    // clang-format off
-    EXPECT_EQ(lossy_utf8("a\xff" "b"), "a\uFFFD" "b");
-    EXPECT_EQ(lossy_utf8("\xe2\x82" "x"), "\uFFFD" "x");     // truncated sequence: one replacement
-    // clang-format on
-    EXPECT_EQ(lossy_utf8("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");  // a surrogate is no character
-    EXPECT_EQ(lossy_utf8("\xf0\x9f\x98"), "\uFFFD");
 }
 
 }  // namespace
