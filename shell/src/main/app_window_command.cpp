@@ -7,11 +7,10 @@
 
 #include <kavel/os_error.h>
 #include <veneer/args.h>
-#include <weburl/url.h>
 
-#include "main/addresses.h"
 #include "main/child_process.h"
 #include "main/command_bodies.h"
+#include "main/panel_address_argument.h"
 
 namespace kavel::shell {
 namespace {
@@ -25,13 +24,12 @@ kavel::Result<std::string> own_executable() {
 }
 
 kavel::Status open_app_window(const std::string& url) {
-    if (!builtin_panel_url()) return kavel::fail("kavel_open_app_window: no panel address");
-    auto address = weburl::parse(url);
-    if (!address) return kavel::fail("bad address");
-    if (!is_https_on_panel_host(*address)) return kavel::fail("foreign host refused");
+    KAVEL_TRY(auto address, panel_address_argument(url, {.no_panel_address = "kavel_open_app_window: no panel address",
+                                                         .bad_address = "bad address",
+                                                         .foreign_host = "foreign host refused"}));
     KAVEL_TRY(auto program, own_executable());
     // The parser's form: scheme and host in lower case.
-    return start_detached(program, {std::string(address->href())}, ChildStreams{.quiet = false});
+    return start_detached(program, {std::string(address.href())}, ChildStreams{.quiet = false});
 }
 
 }  // namespace

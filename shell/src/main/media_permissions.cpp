@@ -12,14 +12,13 @@ namespace {
 
 struct PermissionPolicy {
     veneer::Window window;
-    std::optional<std::string> expected_host;
 };
 
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
     const auto* policy = static_cast<const PermissionPolicy*>(data);
     // On the main thread, where the window's page address is read at once.
     auto page = policy->window.page_address();
-    if (page && permission_allowed(*page, policy->expected_host, request))
+    if (page && permission_allowed(*page, request))
         webkit_permission_request_allow(request);
     else
         webkit_permission_request_deny(request);
@@ -40,29 +39,19 @@ void enable_webview_media(WebKitWebView* webview) {
     if (kavel::settings::mock_capture_devices()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 }
 
-std::optional<std::string> expected_host_of(std::string_view address) {
-    auto parsed = weburl::parse(address);
-    if (!parsed) return std::nullopt;
-    auto host = parsed->host_text();
-    if (!host) return std::nullopt;
-    return std::string(*host);
-}
-
-kavel::Status connect_permission_handler(const veneer::Window& window, std::optional<std::string> expected_host) {
-    return window.with_webview([window, host = std::move(expected_host)](WebKitWebView* webview) {
+kavel::Status connect_permission_handler(const veneer::Window& window) {
+    return window.with_webview([window](WebKitWebView* webview) {
         // The web view's disposal drops the policy, and with it this handle.
-        auto* policy = new PermissionPolicy{window, host};
+        auto* policy = new PermissionPolicy{window};
         g_signal_connect_data(webview, "permission-request", G_CALLBACK(on_permission_request), policy,
                               drop_permission_request_closure, GConnectFlags(0));
     });
 }
 
-bool permission_allowed(std::string_view page_address, const std::optional<std::string>& expected_host,
-                        WebKitPermissionRequest* request) {
-    if (!expected_host) return false;
+bool permission_allowed(std::string_view page_address, WebKitPermissionRequest* request) {
     auto current = weburl::parse(page_address);
     // Host only: the panel host over plain http or on another port passes.
-    if (!current || !is_on_host(*current, *expected_host)) return false;
+    if (!current || !is_on_panel_host(*current)) return false;
     GType type = G_OBJECT_TYPE(request);
     return g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
            g_type_is_a(type, webkit_user_media_permission_request_get_type());

@@ -2,11 +2,11 @@
 
 #include <page_script/desktop_init_script.h>
 #include <veneer/args.h>
-#include <weburl/url.h>
 
 #include "main/addresses.h"
 #include "main/command_bodies.h"
 #include "main/js_quote.h"
+#include "main/panel_address_argument.h"
 
 namespace kavel::shell {
 namespace {
@@ -23,11 +23,10 @@ veneer::Answer open_window(const veneer::Invoke& call, const veneer::AppHandle& 
     KAVEL_TRY(auto label_arg, veneer::args::optional_text(call, "label"));
     KAVEL_TRY(auto title, veneer::args::optional_text(call, "title"));
 
-    const auto& panel = builtin_panel_url();
-    if (!panel) return kavel::fail("kavel_open_window: no panel address");
-    auto address = weburl::parse(url);
-    if (!address) return kavel::fail("kavel_open_window: bad address");
-    if (!is_https_on_panel_host(*address)) return kavel::fail("kavel_open_window: foreign host refused");
+    KAVEL_TRY(auto address, panel_address_argument(url, {.no_panel_address = "kavel_open_window: no panel address",
+                                                         .bad_address = "kavel_open_window: bad address",
+                                                         .foreign_host = "kavel_open_window: foreign host refused"}));
+    const weburl::Url& panel = *builtin_panel_url();  // there: the check above needs it
 
     std::string label = sanitize_window_label(label_arg);
     if (auto existing = app.get_window(label)) {
@@ -37,11 +36,11 @@ veneer::Answer open_window(const veneer::Invoke& call, const veneer::AppHandle& 
         return veneer::Json(nullptr);
     }
 
-    veneer::WindowBuilder builder(label, veneer::ExternalPage{*address});
+    veneer::WindowBuilder builder(label, veneer::ExternalPage{std::move(address)});
     builder.title(default_window_title(title))
         .inner_size(bounded_size(width, height, kOpenWindowBounds))
         .focused(true)
-        .initialization_script(secondary_window_script(panel->href(), kavel::page_script::desktop_init_script()), true);
+        .initialization_script(secondary_window_script(panel.href(), kavel::page_script::desktop_init_script()), true);
     KAVEL_TRY(veneer::Window window, builder.build(app));
     (void)window.focus();
     return veneer::Json(nullptr);

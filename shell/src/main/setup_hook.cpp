@@ -65,7 +65,10 @@ kavel::Status setup_main_window(veneer::AppHandle& app, SetupCapture capture) {
     // Both run at once, here on the main thread; a window already gone just
     // skips them.
     (void)window.with_webview(enable_webview_media);
-    if (starts_with_http(start)) (void)connect_permission_handler(window, expected_host_of(start));
+    // A start address that begins with "http" is on the panel host (it is
+    // the built-in address or was accepted as https on that host), so the
+    // policy compares with the panel host.
+    if (starts_with_http(start)) (void)connect_permission_handler(window);
 
     if (shared_signin_enabled()) start_signout_watch(window, start);
     return {};
