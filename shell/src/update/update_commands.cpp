@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
@@ -73,7 +74,11 @@ veneer::Answer kavel_update_begin(veneer::Invoke& call, veneer::AppHandle& app) 
     if (!slot) return kavel::fail(kStatePoisoned);
     {
         std::lock_guard guard(slot->lock);
-        slot->current = UpdateDownload{path, total.value_or(0), 0};
+        slot->current = UpdateDownload{.path = path,
+                                       .total = total.value_or(0),
+                                       .received = 0,
+                                       .folder = std::make_shared<const UpdateFolder>(std::move(folder)),
+                                       .name = std::move(name)};
     }
     return veneer::Json(lossy_utf8(path));
 }
@@ -94,8 +99,10 @@ veneer::Answer kavel_update_chunk(veneer::Invoke& call, veneer::AppHandle& app) 
         std::lock_guard guard(slot->lock);
         if (!slot->current) return kavel::fail(kNoDownload);
         UpdateDownload& download = *slot->current;
-        // Appending only: the file must still be the one begin created.
-        kavel::UniqueFd file(::open(download.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+        // Appending only, to the file of that name in the folder begin
+        // checked: no folder put at its path since, and no link, is used.
+        kavel::UniqueFd file(
+            ::openat(download.folder->fd(), download.name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
         if (!file) return kavel::fail(os_error_text(errno));
         KAVEL_RETURN_IF_ERROR(kavel::write_all(file.get(), std::as_bytes(bytes)));
         download.received += bytes.size();

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "update/update_folder.h"
 
 namespace kavel::shell {
 
@@ -14,6 +17,10 @@ struct UpdateDownload {
     std::string path;            // the update folder joined with the cleaned name
     std::uint64_t total = 0;     // announced by the page; 0: not announced
     std::uint64_t received = 0;  // bytes appended so far
+    // The folder begin checked, and the name of the file it made there: the
+    // chunks are written through this folder, whatever is at its path now.
+    std::shared_ptr<const UpdateFolder> folder;
+    std::string name;
 };
 
 struct UpdateSlot {
