@@ -34,8 +34,8 @@ WindowBuilder::WindowBuilder(std::string label, StartPage page) : settings_(std:
         return *this;                                \
     }
 VENEER_SETTER(title, std::string, title)
-VENEER_SETTER(inner_size, Size, inner)
-VENEER_SETTER(min_inner_size, Size, min_inner)
+VENEER_SETTER(inner_size, LogicalSize, inner)
+VENEER_SETTER(min_inner_size, LogicalSize, min_inner)
 VENEER_SETTER(maximized, bool, maximized)
 VENEER_SETTER(visible, bool, visible)
 VENEER_SETTER(focused, bool, focused)
@@ -111,8 +111,8 @@ void connect_window_signals(const std::shared_ptr<WindowState>& state) {
         return FALSE;
     });
     on(s->window, "configure-event", s, [](GtkWidget*, GdkEventConfigure* e, WindowState* w) -> gboolean {
-        Size size{double(e->width), double(e->height)};
-        Position position{e->x, e->y};
+        LogicalSize size{double(e->width), double(e->height)};
+        LogicalPosition position{e->x, e->y};
         if (size.width != w->last_size.width || size.height != w->last_size.height) {
             w->last_size = size;
             w->notify({WindowEvent::Kind::Resized, size, {}});

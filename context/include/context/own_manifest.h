@@ -47,8 +47,9 @@ inline constexpr auto kOwnCommands = std::to_array<std::string_view>({
     "tts_stop",
 });
 
-// kOwnCommands, in byte order.
-std::span<const std::string_view> own_commands();
+// kOwnCommands, in byte order: names only (the dispatcher's table of bodies
+// is the shell's own_command_table()).
+std::span<const std::string_view> own_command_names();
 
 OwnCommandManifest own_command_manifest();
 

@@ -43,7 +43,7 @@ static_assert(splits_granted_names(kCommands, kGrantedWithoutBody, kavel::contex
 
 }  // namespace
 
-std::span<const OwnCommand> own_commands() { return kCommands; }
+std::span<const OwnCommand> own_command_table() { return kCommands; }
 
 const OwnCommand* find_own_command(std::string_view name) {
     for (const OwnCommand& command : kCommands)

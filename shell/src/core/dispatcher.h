@@ -19,8 +19,10 @@ struct OwnCommand {
     TaskBody task_body;
 };
 
-// Every command with a body, in the order of their names' lengths.
-std::span<const OwnCommand> own_commands();
+// The dispatcher's table: every command with a body, in the order of their
+// names' lengths. (The names alone, with those that have none, are
+// context::own_command_names().)
+std::span<const OwnCommand> own_command_table();
 
 // The command of exactly this name (bytes compared whole); none otherwise.
 const OwnCommand* find_own_command(std::string_view name);

@@ -21,7 +21,7 @@
 #include "core/dispatcher.h"
 #include "core/setup_hook.h"
 #include "core/window_title.h"
-#include "signin/shell_signin.h"
+#include "signin/cli_hook.h"
 
 namespace {
 

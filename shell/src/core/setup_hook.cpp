@@ -4,12 +4,14 @@
 #include <page_script/desktop_init_script.h>
 #include <weburl/url.h>
 
+#include "core/detached_thread.h"
 #include "core/locale_variables.h"
 #include "core/media_permissions.h"
-#include "core/own_thread.h"
 #include "core/page_script_prefix.h"
-#include "signin/shell_signin.h"
 #include "signin/signin_log.h"
+#include "signin/signin_switch.h"
+#include "signin/signout_watch.h"
+#include "signin/start_decision.h"
 #include "update/update_slot.h"
 
 namespace kavel::shell {
@@ -38,7 +40,7 @@ std::string decide_load_address(const std::string& start) {
 void start_signout_watch(const veneer::Window& main_window, const std::string& start) {
     // A registration that cannot be queued only loses the focus trigger.
     (void)main_window.on_event(signout_focus_listener(main_window, start));
-    run_on_own_thread(watch_signout_loop, main_window, start);
+    run_on_detached_thread(watch_signout_loop, main_window, start);
 }
 
 }  // namespace

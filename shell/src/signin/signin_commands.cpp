@@ -9,12 +9,13 @@
 
 #include "core/addresses.h"
 #include "core/command_bodies.h"
-#include "core/own_page.h"
+#include "core/own_panel_page.h"
 #include "signin/build_signin_settings.h"
-#include "signin/shell_signin.h"
+#include "signin/clear_and_load.h"
 #include "signin/signin_log.h"
+#include "signin/signin_switch.h"
 #include "signin/signin_workers.h"
-#include "signin/window_reset.h"
+#include "signin/signout_watch.h"
 
 namespace kavel::shell {
 namespace {

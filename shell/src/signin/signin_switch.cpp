@@ -4,8 +4,6 @@
 
 #include <kavel/text.h>
 
-#include "signin/shell_signin.h"
-
 namespace kavel::shell {
 
 bool switch_value_is_off(const char* value) {

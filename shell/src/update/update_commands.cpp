@@ -19,7 +19,7 @@
 
 #include "core/child_process.h"
 #include "core/command_bodies.h"
-#include "core/own_thread.h"
+#include "core/detached_thread.h"
 #include "update/update_chunk.h"
 #include "update/update_copy.h"
 #include "update/update_folder.h"
@@ -135,7 +135,7 @@ veneer::Answer kavel_update_install(veneer::Invoke&, veneer::AppHandle& app) {
                                                       kavel::settings::update_trust_key_hex()));
     KAVEL_RETURN_IF_ERROR(start_installer(installer.string(), installer_kind(path.filename().string())));
 
-    run_on_own_thread(exit_after_delay, app);
+    run_on_detached_thread(exit_after_delay, app);
     return veneer::Json(lossy_utf8(download.path));
 }
 

@@ -15,7 +15,7 @@
 namespace kavel::shell {
 namespace {
 
-kavel::Result<std::string> own_executable() {
+kavel::Result<std::string> this_executable() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path);
     if (n < 0) return kavel::fail(os_error_text(errno));
@@ -27,7 +27,7 @@ kavel::Status open_app_window(const std::string& url) {
     KAVEL_TRY(auto address, panel_address_argument(url, {.no_panel_address = "kavel_open_app_window: no panel address",
                                                          .bad_address = "bad address",
                                                          .foreign_host = "foreign host refused"}));
-    KAVEL_TRY(auto program, own_executable());
+    KAVEL_TRY(auto program, this_executable());
     // The parser's form: scheme and host in lower case.
     return start_detached(program, {std::string(address.href())}, ChildStreams{.quiet = false});
 }

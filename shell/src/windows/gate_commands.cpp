@@ -1,7 +1,7 @@
 // The panel's own page in the main window shows its window (the gate) and
 // signals that it is ready.
 #include "core/command_bodies.h"
-#include "core/own_page.h"
+#include "core/own_panel_page.h"
 
 namespace kavel::shell {
 

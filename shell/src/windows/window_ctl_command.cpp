@@ -17,7 +17,7 @@ void answer(const veneer::Responder& responder, const kavel::Status& done) {
 // "size" is answered when the framework has sized and centred the window,
 // which may wait on the main loop for the window manager; no task thread
 // waits with it.
-void size_and_centre(const veneer::Window& window, veneer::Size size, const veneer::Responder& responder) {
+void size_and_centre(const veneer::Window& window, veneer::LogicalSize size, const veneer::Responder& responder) {
     // Leaving full screen or maximised state may fail on a window in
     // neither; only the size itself must take.
     (void)window.set_fullscreen(false);
@@ -26,7 +26,7 @@ void size_and_centre(const veneer::Window& window, veneer::Size size, const vene
     if (!started) answer(responder, started);
 }
 
-void apply(const veneer::Window& window, WindowOp op, veneer::Size size, const veneer::Responder& responder) {
+void apply(const veneer::Window& window, WindowOp op, veneer::LogicalSize size, const veneer::Responder& responder) {
     switch (op) {
         case WindowOp::Size: return size_and_centre(window, size, responder);
         case WindowOp::Close: return answer(responder, window.close());
@@ -40,7 +40,7 @@ void apply(const veneer::Window& window, WindowOp op, veneer::Size size, const v
 
 struct WindowCtl {
     WindowOp op;
-    veneer::Size size;
+    veneer::LogicalSize size;
 };
 
 // The call's arguments, taken in order; the op is checked after all three.

@@ -4,7 +4,7 @@
 
 namespace kavel::shell {
 
-veneer::Size bounded_size(std::optional<double> width, std::optional<double> height, const SizeBounds& bounds) {
+veneer::LogicalSize bounded_size(std::optional<double> width, std::optional<double> height, const SizeBounds& bounds) {
     auto side = [](std::optional<double> value, double fallback, double least, double most) {
         return std::min(most, std::max(least, value.value_or(fallback)));
     };

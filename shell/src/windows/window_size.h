@@ -8,13 +8,13 @@
 namespace kavel::shell {
 
 struct SizeBounds {
-    veneer::Size fallback;  // when the page gives none
-    veneer::Size least;
-    veneer::Size most;
+    veneer::LogicalSize fallback;  // when the page gives none
+    veneer::LogicalSize least;
+    veneer::LogicalSize most;
 };
 
 // Each side: the page's value or the fallback, raised to `least`, then
 // lowered to `most`. Fractions stay.
-veneer::Size bounded_size(std::optional<double> width, std::optional<double> height, const SizeBounds& bounds);
+veneer::LogicalSize bounded_size(std::optional<double> width, std::optional<double> height, const SizeBounds& bounds);
 
 }  // namespace kavel::shell

@@ -1,5 +1,4 @@
-#include "plugins/event_plugin.h"
-
+#include "plugins/core_plugins.h"
 #include "plugins/plugin_support.h"
 
 #include "app_state.h"

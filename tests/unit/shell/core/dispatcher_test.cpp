@@ -35,7 +35,7 @@ TEST(Dispatcher, SeventeenNamesEachWithOneRoute) {
         {"kavel_open_app_window", false},
         {"kavel_signin_forget_here", true},
     };
-    ASSERT_EQ(own_commands().size(), std::size(table));
+    ASSERT_EQ(own_command_table().size(), std::size(table));
     for (const Case& c : table) {
         const OwnCommand* command = find_own_command(c.name);
         ASSERT_NE(command, nullptr) << c.name;

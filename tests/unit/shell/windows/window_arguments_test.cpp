@@ -6,7 +6,7 @@
 namespace kavel::shell {
 namespace {
 
-void expect_size(veneer::Size size, double width, double height) {
+void expect_size(veneer::LogicalSize size, double width, double height) {
     EXPECT_EQ(size.width, width);
     EXPECT_EQ(size.height, height);
 }

@@ -1,4 +1,4 @@
-#include "core/own_page.h"
+#include "core/own_panel_page.h"
 
 #include <weburl/url.h>
 

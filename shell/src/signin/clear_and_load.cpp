@@ -1,4 +1,4 @@
-#include "signin/window_reset.h"
+#include "signin/clear_and_load.h"
 
 namespace kavel::shell {
 

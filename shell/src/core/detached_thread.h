@@ -1,4 +1,4 @@
-// A thread of the shell's own that runs detached (the update's exit, the
+// A thread that runs detached, joined by nobody (the update's exit, the
 // sign-out watch). One that cannot be made is fatal: what it would do
 // cannot be done another way.
 #pragma once
@@ -12,7 +12,7 @@
 namespace kavel::shell {
 
 template <class F, class... Args>
-void run_on_own_thread(F&& fn, Args&&... args) {
+void run_on_detached_thread(F&& fn, Args&&... args) {
     try {
         std::thread(std::forward<F>(fn), std::forward<Args>(args)...).detach();
     } catch (const std::system_error&) {
