@@ -29,13 +29,13 @@ public:
     // Runs `run` at once when called on the main thread, else posts it as
     // `post` does (and answers as it does). On the main thread nothing is
     // wrapped or queued.
-    template <class Run>
-    bool run_or_post(Run&& run, std::function<void()> cancel = {}) {
+    template <class Run, class Cancel = std::function<void()>>
+    bool run_or_post(Run&& run, Cancel&& cancel = {}) {
         if (is_current()) {
             std::forward<Run>(run)();
             return true;
         }
-        return post(std::forward<Run>(run), std::move(cancel));
+        return post(std::forward<Run>(run), std::forward<Cancel>(cancel));
     }
 
     // Runs `fn` on the main thread and gives back its result: at once when
