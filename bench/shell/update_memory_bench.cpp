@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "installer_signing.h"
-#include "main/update_copy.h"
 #include "test_update_key.h"
+#include "update/update_copy.h"
 
 namespace {
 

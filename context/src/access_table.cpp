@@ -34,7 +34,7 @@ Capability panel_access() {
         .webviews = {},
         .permissions = {},
     };
-    for (std::string_view command : own_commands()) capability.permissions.push_back(allow_permission_id(command));
+    for (std::string_view command : own_command_names()) capability.permissions.push_back(allow_permission_id(command));
     capability.permissions.emplace_back(kCoreDefault);
     return capability;
 }

@@ -10,7 +10,7 @@ namespace kavel::context {
 static_assert(std::ranges::is_sorted(kOwnCommands) && std::ranges::adjacent_find(kOwnCommands) == kOwnCommands.end(),
               "kOwnCommands must be in byte order, each name once");
 
-std::span<const std::string_view> own_commands() { return kOwnCommands; }
+std::span<const std::string_view> own_command_names() { return kOwnCommands; }
 
 OwnCommandManifest own_command_manifest() {
     return one_permission_per_command(std::string(kOwnManifestName), {kOwnCommands.begin(), kOwnCommands.end()});

@@ -5,9 +5,9 @@
 #include <string>
 
 #include <kavel/glib_ptr.h>
+#include <kavel/text.h>
 
 #include <shared_signin/signin_context.h>
-#include "text.h"
 
 namespace kavel::signin {
 namespace {
@@ -143,7 +143,7 @@ Result<std::optional<std::string>, std::string> CredentialEntry::read_secret() c
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
     std::string text(bytes ? bytes : "", bytes ? length : 0);
-    if (!detail::is_valid_utf8(text)) return fail("credential secret is not UTF-8 text");
+    if (!kavel::is_valid_utf8(text)) return fail("credential secret is not UTF-8 text");
     return std::optional<std::string>(std::move(text));
 }
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <string>
 
-#include "text.h"
+#include <kavel/text.h>
 
 namespace kavel::signin {
 
 bool is_persian_locale(std::string_view locale) {
-    std::string_view text = detail::trim_white_space(locale);
+    std::string_view text = kavel::trim_white_space(locale);
     std::string language(text.substr(0, text.find_first_of("-.@_")));
     if (language.empty()) return false;
     for (char& c : language)

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <kavel/json_text.h>
 #include <shared_signin/clock.h>
 #include "text.h"
 
@@ -23,7 +24,7 @@ bool is_token_byte(unsigned char c) {
 
 std::string json_string(const std::string& text) {
     // Valid records hold only ASCII that needs no escaping; dump escapes the rest.
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return kavel::json_text(nlohmann::json(text));
 }
 
 }  // namespace

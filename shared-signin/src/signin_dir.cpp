@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "text.h"
+#include <kavel/text.h>
 
 namespace kavel::signin {
 namespace {
@@ -36,7 +36,7 @@ std::string signin_dir() {
     if (const char* given = non_empty_env("KAVEL_SIGNIN_DIR")) return given;
     std::string base = non_empty_env("XDG_RUNTIME_DIR") ? non_empty_env("XDG_RUNTIME_DIR") : temporary_dir();
     const char* home = std::getenv("HOME");
-    std::string_view home_text = home && detail::is_valid_utf8(home) ? home : "";
+    std::string_view home_text = home && kavel::is_valid_utf8(home) ? home : "";
     char name[32];
     std::snprintf(name, sizeof name, "kavel-signin-%08x", static_cast<unsigned>(home_hash(home_text)));
     // Join as one component, the way a path join does.

@@ -15,11 +15,11 @@
 #include <span>
 
 #include <kavel/fd_io.h>
+#include <kavel/text.h>
 #include <kavel/unique_fd.h>
 
 #include "file_age.h"
 #include "own_dir.h"
-#include "text.h"
 
 namespace kavel::signin {
 namespace {
@@ -80,7 +80,7 @@ void remove_old_spares(int dir_fd) {
 }  // namespace
 
 std::optional<std::int64_t> parse_signed_out_at(std::string_view text) {
-    text = detail::trim_white_space(text);
+    text = kavel::trim_white_space(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -114,7 +114,7 @@ std::int64_t read_signed_out_at(const std::string& dir) {
     auto count = kavel::read_full(fd.get(), std::as_writable_bytes(std::span(buffer)));
     if (!count || *count > kMaxMarkerBytes) return 0;
     std::string_view text(buffer.data(), *count);
-    if (!detail::is_valid_utf8(text)) return 0;
+    if (!kavel::is_valid_utf8(text)) return 0;
     return parse_signed_out_at(text).value_or(0);
 }
 

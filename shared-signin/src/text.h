@@ -1,16 +1,10 @@
-// Text helpers the sign-in rules share: Unicode White_Space trimming and
-// UTF-8 checks (no ICU needed for a fixed set of 25 code points).
+// Byte rules the sign-in's readers share; the UTF-8 and White_Space rules are
+// common to every piece (<kavel/text.h>).
 #pragma once
 
 #include <string_view>
 
-#include <shared_signin/white_space.h>
-
 namespace kavel::signin::detail {
-
-using signin::trim_white_space;
-
-bool is_valid_utf8(std::string_view text);
 
 // The JSON parser skips a leading byte-order mark, which JSON does not allow,
 // and takes a NUL for the end of the text, which would let anything after it

@@ -431,6 +431,37 @@ class UpdateTest(ShellTest):
         self.assertEqual(self.read_marker(marker), "", "nothing ran")
         self.assertIsNone(program.process.poll(), "no exit follows a refused install")
 
+    def test_chunks_go_to_the_folder_that_begin_checked(self):
+        # The folder put at the update folder's path after begin (here a link
+        # to a folder of anyone's choosing) receives nothing: the chunks are
+        # written through the folder begin checked, which install then no
+        # longer finds at that path.
+        folder = os.path.join(self.scratch, "kavel-update")
+        moved = os.path.join(self.scratch, "moved")
+        planted = os.path.join(self.scratch, "planted")
+        os.mkdir(planted)
+        with open(os.path.join(planted, "setup.AppImage"), "wb"):
+            pass
+        good = signed_installer(b"#!/bin/sh\nexit 0\n", self.scratch)
+        program, talk = self.run_shell("cmd-update-moved", f"""
+        const call = (cmd, args) => kvTest.invoke(cmd, args);
+        await tell('begun', {{begin: await call('kavel_update_begin', {{filename: 'setup.AppImage'}})}});
+        await step('moved');
+        const chunk = await call('kavel_update_chunk', {{data: '{base64.b64encode(good).decode()}'}});
+        await tell('streamed', {{chunk, install: await call('kavel_update_install', {{}})}});
+        """, env={"TMPDIR": self.scratch})
+        self.assertEqual(talk.result("begun")["begin"], {"ok": True, "value": os.path.join(folder, "setup.AppImage")})
+        os.rename(folder, moved)
+        os.symlink(planted, folder)
+        talk.go("moved")
+        streamed = talk.result("streamed")
+        self.assertEqual(streamed["chunk"], {"ok": True, "value": len(good)})
+        self.assertEqual(streamed["install"], {"ok": False, "error": "incomplete download"})
+        with open(os.path.join(moved, "setup.AppImage"), "rb") as f:
+            self.assertEqual(f.read(), good)
+        self.assertEqual(os.path.getsize(os.path.join(planted, "setup.AppImage")), 0)
+        self.assertIsNone(program.process.poll(), "no exit follows a refused install")
+
 
 if __name__ == "__main__":
     unittest.main()

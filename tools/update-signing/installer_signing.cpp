@@ -21,9 +21,9 @@
 #include <kavel/os_error.h>
 #include <kavel/unique_fd.h>
 
-#include "main/update_check.h"
-#include "main/update_installer.h"
-#include "main/update_signature.h"
+#include "update/update_check.h"
+#include "update/update_installer.h"
+#include "update/update_signature.h"
 
 namespace kavel::update_signing {
 namespace {

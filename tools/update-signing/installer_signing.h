@@ -1,5 +1,5 @@
 // Releasing an update: the update key, and installers signed with it in the
-// format the shell checks (shell/src/main/update_statement.h). The product is
+// format the shell checks (shell/src/update/update_statement.h). The product is
 // always this build's; nothing here signs for another.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include <kavel/result.h>
 
-#include "main/update_statement.h"
+#include "update/update_statement.h"
 
 namespace kavel::update_signing {
 

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <kavel/fatal.h>
+#include <kavel/json_text.h>
 
 #include "app_state.h"
 #include "asset_scheme.h"
@@ -95,7 +96,7 @@ void AppHandle::emit(std::string_view event, const Json& payload) const {
 }
 
 void AppHandle::emit(std::string_view event, const OrderedJson& payload) const {
-    detail::deliver_event(*state_, std::string(event), detail::json_text(payload), Json(payload), nullptr);
+    detail::deliver_event(*state_, std::string(event), kavel::json_text(payload), Json(payload), nullptr);
 }
 
 void AppHandle::emit_to(std::string_view target, std::string_view event, const Json& payload) const {

@@ -1,5 +1,7 @@
 #include <veneer/args.h>
 
+#include <kavel/json_text.h>
+
 namespace veneer::args {
 
 namespace {
@@ -30,7 +32,7 @@ Arg<const Json*> required_member(const Invoke& call, std::string_view key) {
 
 // How a JSON reader names a value it did not expect.
 std::string unexpected(const Json& value) {
-    auto text = [&] { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    auto text = [&] { return kavel::json_text(value); };
     switch (value.type()) {
         case Json::value_t::null: return "null";
         case Json::value_t::boolean: return "boolean `" + text() + "`";

@@ -60,12 +60,4 @@ std::vector<EventHub::NativeListener> EventHub::native_targets(const std::string
     return out;
 }
 
-bool is_valid_event_name(std::string_view name) {
-    if (name.empty()) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
-               c == ':' || c == '_';
-    });
-}
-
 }  // namespace veneer::detail

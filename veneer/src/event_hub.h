@@ -47,7 +47,4 @@ private:
     ListenerId next_id_ = 1;
 };
 
-// Event names: letters, digits, "-", "/", ":" and "_"; not empty.
-bool is_valid_event_name(std::string_view name);
-
 }  // namespace veneer::detail

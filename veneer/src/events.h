@@ -18,10 +18,4 @@ void deliver_event(AppState& app, const std::string& event, const Json& payload,
 void deliver_event(AppState& app, const std::string& event, std::string_view payload_json, const Json& payload,
                    const std::string* target);
 
-// Compact JSON; text that is not UTF-8 has each bad sequence replaced.
-template <class AnyJson>
-std::string json_text(const AnyJson& value) {
-    return value.dump(-1, ' ', false, AnyJson::error_handler_t::replace);
-}
-
 }  // namespace veneer::detail

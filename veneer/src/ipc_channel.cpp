@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <kavel/fatal.h>
 #include <kavel/glib_ptr.h>
+#include <kavel/json_text.h>
 
 #include "app_state.h"
 #include "ipc_message.h"
@@ -44,7 +44,7 @@ JSCValue* to_js_value(JSCContext* context, const Json& value) {
         }
         default: break;
     }
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text = kavel::json_text(value);
     return jsc_value_new_from_json(context, text.c_str());
 }
 
@@ -62,32 +62,23 @@ public:
 private:
     // Made on the main thread, where every message arrives.
     PendingReply(AppState& app, WebKitScriptMessageReply* r, JSCContext* c)
-        : context_(kavel::glib::new_ref(c)),
-          reply_(webkit_script_message_reply_ref(r)),
-          app_(app.weak_from_this()),
-          main_thread_(std::this_thread::get_id()) {}
+        : context_(kavel::glib::new_ref(c)), reply_(webkit_script_message_reply_ref(r)), app_(app.weak_from_this()) {}
     // Freed by itself once it has answered, nowhere else.
     ~PendingReply() = default;
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
+    // Sent at once on the main thread; from another thread carried there, or
+    // dropped (and freed) with the loop when that has ended.
     void finish(Answer answer) {
-        if (std::this_thread::get_id() == main_thread_) {
-            send(answer);
-            delete this;
-            return;
-        }
-        // From another thread: carried to the main thread, or dropped (and
-        // freed) with the loop when that has ended.
         auto app = app_.lock();
-        auto kept = std::make_shared<Answer>(std::move(answer));
-        bool queued = app && app->main.post(
-                                 [this, kept] {
-                                     send(*kept);
-                                     delete this;
-                                 },
-                                 [this] { delete this; });
-        if (!queued) delete this;
+        bool handled = app && app->main.run_or_post(
+                                  [this, answer = std::move(answer)] {
+                                      send(answer);
+                                      delete this;
+                                  },
+                                  [this] { delete this; });
+        if (!handled) delete this;
     }
 
     // A value goes back as the JavaScript value itself, so the page neither
@@ -105,7 +96,6 @@ private:
     const kavel::glib::ObjectPtr<JSCContext> context_;
     const kavel::glib::Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
     const std::weak_ptr<AppState> app_;
-    const std::thread::id main_thread_;
 };
 
 std::string make_key() {

@@ -26,6 +26,18 @@ public:
     // runs instead, on the closing thread. False when the loop is already gone.
     bool post(std::function<void()> run, std::function<void()> cancel = {});
 
+    // Runs `run` at once when called on the main thread, else posts it as
+    // `post` does (and answers as it does). On the main thread nothing is
+    // wrapped or queued.
+    template <class Run, class Cancel = std::function<void()>>
+    bool run_or_post(Run&& run, Cancel&& cancel = {}) {
+        if (is_current()) {
+            std::forward<Run>(run)();
+            return true;
+        }
+        return post(std::forward<Run>(run), std::forward<Cancel>(cancel));
+    }
+
     // Runs `fn` on the main thread and gives back its result: at once when
     // already there, else queued and waited for.
     template <class T, class E>

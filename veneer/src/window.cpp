@@ -99,7 +99,7 @@ kavel::Status Window::toggle_maximize() const {
     });
 }
 
-kavel::Status Window::set_inner_size(Size logical) const {
+kavel::Status Window::set_inner_size(LogicalSize logical) const {
     return act(state_, [logical](WindowState& w) {
         gtk_window_resize(w.window, detail::to_pixels(logical.width), detail::to_pixels(logical.height));
     });
@@ -109,7 +109,7 @@ kavel::Status Window::center() const {
     return act(state_, [](WindowState& w) { detail::centre(w); });
 }
 
-kavel::Status Window::resize_centered(Size logical, std::function<void(kavel::Status)> done) const {
+kavel::Status Window::resize_centered(LogicalSize logical, std::function<void(kavel::Status)> done) const {
     auto state = state_;
     return act(state_, [state, logical, done = std::move(done)](WindowState&) {
         detail::resize_and_centre(state, logical, done);
@@ -131,17 +131,17 @@ kavel::Result<std::string> Window::title() const {
     });
 }
 
-kavel::Result<Size> Window::inner_size() const {
-    return query<Size>(state_, [](WindowState& w) {
+kavel::Result<LogicalSize> Window::inner_size() const {
+    return query<LogicalSize>(state_, [](WindowState& w) {
         int width = 0, height = 0;
         gtk_window_get_size(w.window, &width, &height);
-        return Size{double(width), double(height)};
+        return LogicalSize{double(width), double(height)};
     });
 }
 
-kavel::Result<Position> Window::outer_position() const {
-    return query<Position>(state_, [](WindowState& w) {
-        Position p;
+kavel::Result<LogicalPosition> Window::outer_position() const {
+    return query<LogicalPosition>(state_, [](WindowState& w) {
+        LogicalPosition p;
         gtk_window_get_position(w.window, &p.x, &p.y);
         return p;
     });

@@ -12,6 +12,7 @@
 #include "drag_drop.h"
 #include "events.h"
 #include "ipc_channel.h"
+#include "names.h"
 #include "scripts.h"
 #include "window_layout.h"
 #include "window_state.h"
@@ -33,8 +34,8 @@ WindowBuilder::WindowBuilder(std::string label, StartPage page) : settings_(std:
         return *this;                                \
     }
 VENEER_SETTER(title, std::string, title)
-VENEER_SETTER(inner_size, Size, inner)
-VENEER_SETTER(min_inner_size, Size, min_inner)
+VENEER_SETTER(inner_size, LogicalSize, inner)
+VENEER_SETTER(min_inner_size, LogicalSize, min_inner)
 VENEER_SETTER(maximized, bool, maximized)
 VENEER_SETTER(visible, bool, visible)
 VENEER_SETTER(focused, bool, focused)
@@ -52,13 +53,6 @@ WindowBuilder& WindowBuilder::initialization_script(std::string source, bool mai
 }
 
 namespace {
-
-bool is_valid_label(std::string_view label) {
-    return !label.empty() && std::all_of(label.begin(), label.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
-               c == ':' || c == '_';
-    });
-}
 
 // Every script runs in the page's world.
 void add_script(WebKitUserContentManager* manager, std::string_view source, bool top_frame_only) {
@@ -137,8 +131,8 @@ void connect_window_signals(const std::shared_ptr<WindowState>& state) {
         return FALSE;
     });
     on(s->window, "configure-event", s, [](GtkWidget*, GdkEventConfigure* e, WindowState* w) -> gboolean {
-        Size size{double(e->width), double(e->height)};
-        Position position{e->x, e->y};
+        LogicalSize size{double(e->width), double(e->height)};
+        LogicalPosition position{e->x, e->y};
         if (size.width != w->last_size.width || size.height != w->last_size.height) {
             w->last_size = size;
             w->notify({WindowEvent::Kind::Resized, size, {}});
@@ -185,7 +179,7 @@ void connect_window_signals(const std::shared_ptr<WindowState>& state) {
 }
 
 kavel::Result<Window> create_window(AppState& app, const WindowBuilder::Settings& s) {
-    if (!is_valid_label(s.label))
+    if (!detail::is_valid_name(s.label))
         return kavel::fail("window labels may only hold letters, digits, \"-\", \"/\", \":\" and \"_\", not `" +
                            s.label + "`");
     auto state = std::make_shared<WindowState>(s.label, app.weak_from_this());

@@ -15,7 +15,7 @@ namespace {
 
 // The inner size GTK gives for a request: never below the window's minimum
 // size, nor below what its content needs.
-std::pair<int, int> granted_size(const WindowState& w, Size logical) {
+std::pair<int, int> granted_size(const WindowState& w, LogicalSize logical) {
     int width = to_pixels(logical.width), height = to_pixels(logical.height);
     if (w.min_inner) {
         width = std::max(width, to_pixels(w.min_inner->width));
@@ -71,7 +71,7 @@ bool has_size(const WindowState& w, int width, int height) {
 // be the one of the state the window left. Each wait ends after a second.
 struct PendingResize {
     std::shared_ptr<WindowState> state;
-    Size logical;
+    LogicalSize logical;
     std::function<void(kavel::Status)> done;  // empty once the size is set
     gint64 give_up_at;                        // monotonic microseconds
     int width = 0, height = 0;                // as granted, once set
@@ -112,7 +112,7 @@ void centre(WindowState& w) {
     centre_by(w, width, height);
 }
 
-void resize_and_centre(std::shared_ptr<WindowState> w, Size logical, std::function<void(kavel::Status)> done) {
+void resize_and_centre(std::shared_ptr<WindowState> w, LogicalSize logical, std::function<void(kavel::Status)> done) {
     auto* pending = new PendingResize{std::move(w), logical, std::move(done), g_get_monotonic_time() + kWaitLimitUs};
     // The first step runs at once: a window in neither state is sized
     // within the caller's job.

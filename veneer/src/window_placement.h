@@ -23,6 +23,6 @@ void centre(WindowState& w);
 // While the window is still in full screen or maximised state it waits on
 // the main loop first, a second at most. `done` runs on the main thread once
 // the size is set, or with a failure when the window closes before.
-void resize_and_centre(std::shared_ptr<WindowState> w, Size logical, std::function<void(kavel::Status)> done);
+void resize_and_centre(std::shared_ptr<WindowState> w, LogicalSize logical, std::function<void(kavel::Status)> done);
 
 }  // namespace veneer::detail

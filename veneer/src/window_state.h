@@ -32,9 +32,9 @@ struct WindowState {
     // As built: the window manager's functions cannot be read back.
     bool minimizable = true;
     bool maximizable = true;
-    std::optional<Size> min_inner;
-    Size last_size{};
-    Position last_position{};
+    std::optional<LogicalSize> min_inner;
+    LogicalSize last_size{};
+    LogicalPosition last_position{};
     std::map<ListenerId, std::function<void(const WindowEvent&)>> listeners;
 
     void notify(const WindowEvent& event);

@@ -22,20 +22,8 @@ using OwnCommandManifest = PermissionManifest;
 // command that is not here, and a name here without a body unless the
 // dispatcher lists it as granted without one (the three pemi_ names).
 //
-// Adding a command, in this order:
-//  1. its name here, in byte order;
-//  2. its body's declaration in shell/src/main/command_bodies.h: an
-//     InlineBody when it answers on the main thread inside the call, a
-//     TaskBody when it runs on the run time;
-//  3. the body in a file of its own under shell/src/main/ (shell/src/signin/
-//     for sign-in), taking its arguments with veneer/args.h; the shell's
-//     CMakeLists picks new sources up by itself;
-//  4. its row in kCommands of shell/src/main/dispatcher.cpp, by name length;
-//  5. tests: the route table in tests/unit/shell/main/dispatcher_test.cpp,
-//     the permission and entry counts in tests/unit/context/manifests_test.cpp
-//     and access_table_test.cpp, and a call from the panel page in
-//     tests/e2e/test_shell_commands.py;
-//  6. when the page script calls it: page-script/ and its tests.
+// Adding a command takes more than its name here: HACKING.md ("Adding a
+// command") has every step.
 inline constexpr auto kOwnCommands = std::to_array<std::string_view>({
     "kavel_app_ready",
     "kavel_gate_open",
@@ -59,8 +47,9 @@ inline constexpr auto kOwnCommands = std::to_array<std::string_view>({
     "tts_stop",
 });
 
-// kOwnCommands, in byte order.
-std::span<const std::string_view> own_commands();
+// kOwnCommands, in byte order: names only (the dispatcher's table of bodies
+// is the shell's own_command_table()).
+std::span<const std::string_view> own_command_names();
 
 OwnCommandManifest own_command_manifest();
 

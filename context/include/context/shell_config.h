@@ -39,11 +39,12 @@ struct BuildConfig {
     std::vector<std::string> features;
 };
 
-struct Size {
+// The packager's layout values, in whole pixels.
+struct PixelSize {
     int width = 0;
     int height = 0;
 };
-struct Point {
+struct PixelPosition {
     int x = 0;
     int y = 0;
 };
@@ -55,9 +56,9 @@ struct BundleConfig {
     std::string rpm_release;
     std::string macos_minimum_system_version;
     std::string ios_minimum_system_version;
-    Size dmg_window;
-    Point dmg_app_position;
-    Point dmg_applications_link_position;
+    PixelSize dmg_window;
+    PixelPosition dmg_app_position;
+    PixelPosition dmg_applications_link_position;
     int android_min_sdk_version = 0;
 };
 

@@ -1,5 +1,7 @@
 #include <shared_signin/handoff_url.h>
 
+#include <kavel/text.h>
+
 #include "text.h"
 
 namespace kavel::signin {
@@ -26,7 +28,7 @@ std::string session_url(std::string_view platform_base_url, std::string_view tic
 }
 
 std::string safe_next_path(std::string_view address) {
-    std::string_view text = detail::trim_white_space(address);
+    std::string_view text = kavel::trim_white_space(address);
     if (auto scheme_end = text.find("://"); scheme_end != std::string_view::npos) text.remove_prefix(scheme_end + 3);
     // Whatever comes before the first of these is a host (or taken as one).
     auto start = text.find_first_of("/?#");

@@ -6,7 +6,6 @@
 #include <shared_signin/cli_modes.h>
 
 #include "signin/build_signin_settings.h"
-#include "signin/shell_signin.h"
 
 namespace kavel::shell {
 

@@ -1,8 +1,5 @@
 // The page's sign-in commands. State runs inline on the main thread; the
 // others are tasks whose waiting work runs on the blocking pool.
-#include <main/addresses.h>
-#include <main/command_bodies.h>
-#include <main/own_page.h>
 #include <shared_signin/credential_store.h>
 #include <shared_signin/signin_context.h>
 #include <shared_signin/signin_dir.h>
@@ -10,11 +7,15 @@
 #include <veneer/args.h>
 #include <weburl/url.h>
 
+#include "core/addresses.h"
+#include "core/command_bodies.h"
+#include "core/own_panel_page.h"
 #include "signin/build_signin_settings.h"
-#include "signin/shell_signin.h"
+#include "signin/clear_and_load.h"
 #include "signin/signin_log.h"
+#include "signin/signin_switch.h"
 #include "signin/signin_workers.h"
-#include "signin/window_reset.h"
+#include "signin/signout_watch.h"
 
 namespace kavel::shell {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "signin/shell_signin.h"
-#include "signin/white_space.h"
+#include <kavel/text.h>
 
 namespace kavel::shell {
 

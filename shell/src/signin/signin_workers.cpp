@@ -1,5 +1,6 @@
 #include "signin/signin_workers.h"
 
+#include <kavel/text.h>
 #include <shared_signin/credential_store.h>
 #include <shared_signin/device_lock.h>
 #include <shared_signin/platform_client.h>
@@ -8,7 +9,6 @@
 
 #include "signin/build_signin_settings.h"
 #include "signin/signin_log.h"
-#include "signin/white_space.h"
 
 namespace kavel::shell {
 namespace {

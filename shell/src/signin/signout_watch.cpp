@@ -7,9 +7,8 @@
 #include <shared_signin/signout_marker.h>
 #include <weburl/url.h>
 
-#include "signin/shell_signin.h"
+#include "signin/clear_and_load.h"
 #include "signin/signin_log.h"
-#include "signin/window_reset.h"
 
 namespace kavel::shell {
 

@@ -9,8 +9,8 @@
 #include <shared_signin/signout_marker.h>
 
 #include "signin/build_signin_settings.h"
-#include "signin/shell_signin.h"
 #include "signin/signin_log.h"
+#include "signin/signout_watch.h"
 
 namespace kavel::shell {
 namespace {

@@ -47,7 +47,7 @@ TEST(AccessTable, HoldsTheOwnCommandsAndNinetyTwoFrameworkCommands) {
         else
             own.push_back(entry.first);
     }
-    auto expected = kavel::context::own_commands();
+    auto expected = kavel::context::own_command_names();
     EXPECT_TRUE(std::equal(own.begin(), own.end(), expected.begin(), expected.end()));
     EXPECT_EQ(framework, 92u);
 }

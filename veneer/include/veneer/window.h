@@ -18,12 +18,15 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace veneer {
 
-struct Size {
+// Sizes and places in GTK's logical pixels, before the monitor's scale. A
+// size may hold fractions (a page may ask for them; GTK rounds); a place is
+// whole pixels, as GTK reports it.
+struct LogicalSize {
     double width = 0;
     double height = 0;
 };
 
-struct Position {
+struct LogicalPosition {
     int x = 0;
     int y = 0;
 };
@@ -41,8 +44,8 @@ using StartPage = std::variant<AppPage, ExternalPage>;
 struct WindowEvent {
     enum class Kind { FocusGained, FocusLost, Resized, Moved, CloseRequested, Destroyed };
     Kind kind;
-    Size size;          // Resized: the new inner size
-    Position position;  // Moved: the new position
+    LogicalSize size;          // Resized: the new inner size
+    LogicalPosition position;  // Moved: the new position
 };
 
 using ListenerId = std::uint64_t;
@@ -64,7 +67,7 @@ public:
     kavel::Status maximize() const;
     kavel::Status unmaximize() const;
     kavel::Status toggle_maximize() const;
-    kavel::Status set_inner_size(Size logical) const;
+    kavel::Status set_inner_size(LogicalSize logical) const;
     // Centres the window, frame included, on its monitor's work area.
     kavel::Status center() const;
     // Sets the inner size and centres the window by that size in one step:
@@ -73,13 +76,13 @@ public:
     // or maximised state is waited for on the main loop first, a second at
     // most (leaving them is only asked of the window manager). `done` runs on
     // the main thread with the outcome; never when this returns a failure.
-    kavel::Status resize_centered(Size logical, std::function<void(kavel::Status)> done) const;
+    kavel::Status resize_centered(LogicalSize logical, std::function<void(kavel::Status)> done) const;
     kavel::Status close() const;
     kavel::Status set_decorations(bool on) const;
 
     kavel::Result<std::string> title() const;
-    kavel::Result<Size> inner_size() const;
-    kavel::Result<Position> outer_position() const;
+    kavel::Result<LogicalSize> inner_size() const;
+    kavel::Result<LogicalPosition> outer_position() const;
     kavel::Result<bool> is_maximized() const;
     kavel::Result<bool> is_fullscreen() const;
     kavel::Result<bool> is_decorated() const;
@@ -124,8 +127,8 @@ public:
     WindowBuilder(std::string label, StartPage page);
 
     WindowBuilder& title(std::string text);
-    WindowBuilder& inner_size(Size logical);
-    WindowBuilder& min_inner_size(Size logical);
+    WindowBuilder& inner_size(LogicalSize logical);
+    WindowBuilder& min_inner_size(LogicalSize logical);
     WindowBuilder& maximized(bool on);
     WindowBuilder& visible(bool on);
     WindowBuilder& focused(bool on);
@@ -155,8 +158,8 @@ struct WindowBuilder::Settings {
     std::string label;
     StartPage page;
     std::string title;
-    Size inner{800, 600};
-    std::optional<Size> min_inner;
+    LogicalSize inner{800, 600};
+    std::optional<LogicalSize> min_inner;
     bool maximized = false;
     bool visible = true;
     bool focused = true;

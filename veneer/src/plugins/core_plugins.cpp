@@ -1,6 +1,5 @@
 #include "plugins/core_plugins.h"
 
-#include "plugins/event_plugin.h"
 #include "plugins/resource_table.h"
 
 namespace veneer::detail {

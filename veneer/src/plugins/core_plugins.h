@@ -17,6 +17,8 @@ std::vector<std::unique_ptr<Plugin>> make_core_plugins();
 
 // Base directories of the user and the application; paths taken apart.
 std::unique_ptr<Plugin> make_path_plugin();
+// Pages listen to, stop listening to and send events.
+std::unique_ptr<Plugin> make_event_plugin();
 // Read-only queries of windows and monitors, and the maximise toggle.
 std::unique_ptr<Plugin> make_window_plugin();
 // The web views, their position and size in their windows.

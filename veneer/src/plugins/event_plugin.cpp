@@ -1,18 +1,18 @@
-#include "plugins/event_plugin.h"
-
+#include "plugins/core_plugins.h"
 #include "plugins/plugin_support.h"
 
 #include "app_state.h"
 #include "event_hub.h"
+#include "names.h"
 
 namespace veneer::detail {
 
 namespace {
 
-// The event name of a call, checked like every event name.
+// The event name of a call, checked by the rule of every name (names.h).
 kavel::Result<std::string> event_name(const Invoke& call) {
     KAVEL_TRY(auto name, args::required_text(call, "event"));
-    if (!is_valid_event_name(name))
+    if (!is_valid_name(name))
         return kavel::fail("invalid event name `" + name +
                            "`: only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed");
     return name;

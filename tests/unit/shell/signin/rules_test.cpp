@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "signin/cli_hook.h"
-#include "signin/shell_signin.h"
 #include "signin/signin_switch.h"
 
 namespace kavel::shell {

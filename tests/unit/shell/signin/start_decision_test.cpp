@@ -12,7 +12,7 @@
 
 #include "connect_proxy.h"
 #include "locked_keyring.h"
-#include "signin/shell_signin.h"
+#include "signin/signout_watch.h"
 #include "signin_fixture.h"
 
 namespace kavel::shell::test {
