@@ -23,8 +23,9 @@ OwnSigninReason reason_for(NetError error) {
 
 // The hand-off address, or why there is none; runs with the lock held.
 kavel::Result<std::string, OwnSigninReason> hand_off(const signin::SigninContext& context,
+                                                     const signin::CredentialEntry& entry,
                                                      const std::string& start_address) {
-    auto stored = signin::read_shared_record(context);
+    auto stored = signin::read_shared_record(entry);
     if (!stored) return Err{OwnSigninReason::no_vault};
     if (!stored->has_value()) return Err{OwnSigninReason::no_record};
     const signin::SharedRecord& record = **stored;
@@ -32,17 +33,17 @@ kavel::Result<std::string, OwnSigninReason> hand_off(const signin::SigninContext
     auto tokens = signin::refresh_session(*context.client, record.refresh_token);
     if (!tokens) {
         // Only a refusal means the record is dead; a deletion failure changes nothing.
-        if (tokens.error() == NetError::refused) (void)signin::delete_shared_record(context);
+        if (tokens.error() == NetError::refused) (void)signin::delete_shared_record(entry);
         return Err{reason_for(tokens.error())};
     }
     auto rotated = signin::make_shared_record(record.user_id, tokens->refresh_token);
     if (!rotated) return Err{OwnSigninReason::no_vault};
-    if (!signin::store_shared_record(context, signin::shared_record_to_json(*rotated)))
+    if (!signin::store_shared_record(entry, signin::shared_record_to_json(*rotated)))
         return Err{OwnSigninReason::no_vault};
 
     auto ticket = signin::request_ticket(*context.client, tokens->access_token);
     if (!ticket) {
-        if (ticket.error() == NetError::refused) (void)signin::delete_shared_record(context);
+        if (ticket.error() == NetError::refused) (void)signin::delete_shared_record(entry);
         return Err{reason_for(ticket.error())};
     }
     return signin::session_url(context.client->base_url(), *ticket, signin::safe_next_path(start_address));
@@ -65,13 +66,14 @@ StartDecision decide_start(const signin::SigninContext& context, const std::stri
     // Before the lock: a sign-out elsewhere while we wait stays newer than this.
     last_seen_signout.exchange(signin::read_signed_out_at(context.dir));
 
+    // One entry for every step: each would cost a session, and so a key exchange.
+    auto entry = signin::open_credential_entry(context.names);
     // A prompt to unlock the store waits for the user, so it comes before
     // the lock: peers judge a lock by its age, not by what its holder waits for.
-    if (!signin::unlock_credential_store(context.names, signin::StoreUse::read))
-        return {start_address, OwnSigninReason::no_vault};
+    if (!entry || !entry->unlock(signin::StoreUse::read)) return {start_address, OwnSigninReason::no_vault};
     auto lock = signin::acquire_device_lock(context.dir, context.lock_timeout);
     if (!lock) return {start_address, OwnSigninReason::busy};
-    auto address = hand_off(context, start_address);
+    auto address = hand_off(context, *entry, start_address);
     signin::release_device_lock(*lock);
     if (!address) return {start_address, address.error()};
     return {std::move(*address), std::nullopt};
