@@ -1,5 +1,6 @@
 #include "core/setup_hook.h"
 
+#include <kavel/beside.h>
 #include <kavel/fatal.h>
 #include <page_script/desktop_init_script.h>
 #include <weburl/url.h>
@@ -29,12 +30,16 @@ veneer::StartPage start_page_for(const std::string& load_address) {
     return veneer::ExternalPage{*std::move(parsed)};
 }
 
-std::string decide_load_address(const std::string& start) {
+std::string decide_load_address(const veneer::AppHandle& app, const std::string& start) {
     if (!shared_signin_enabled()) {
         signin_log("start: off");
         return start;
     }
-    return start_shared_session(start);
+    // The decision waits on the keyring, the lock and the platform; what the
+    // main window needs first of the window layer loads meanwhile, here.
+    std::future<std::string> decision = kavel::run_beside([&start] { return start_shared_session(start); });
+    app.prepare_first_window();
+    return decision.get();
 }
 
 void start_signout_watch(const veneer::Window& main_window, const std::string& start) {
@@ -49,7 +54,7 @@ kavel::Status setup_main_window(veneer::AppHandle& app, SetupCapture capture) {
     app.manage(UpdateSlot{});
 
     const std::string& start = capture.start_address;
-    std::string load_address = decide_load_address(start);
+    std::string load_address = decide_load_address(app, start);
     std::string script = main_window_init_script(start, boot_language(read_locale_variables()),
                                                  kavel::page_script::desktop_init_script());
 

@@ -28,8 +28,9 @@ StartDecision decide_start(const signin::SigninContext& context, const std::stri
 // The log line's message for a decision.
 std::string start_log_message(const StartDecision& decision);
 
-// The start-up decision, on the main thread before the main window exists:
-// the ticket hand-off address, or `start_address` itself. Logs its outcome.
+// The start-up decision, before the main window exists (the setup hook runs
+// it beside the window layer's start and waits for it): the ticket hand-off
+// address, or `start_address` itself. Logs its outcome.
 std::string start_shared_session(const std::string& start_address);
 
 }  // namespace kavel::shell
