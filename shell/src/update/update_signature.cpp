@@ -1,15 +1,15 @@
 #include "update/update_signature.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-
 #include <array>
 #include <optional>
+
+#include "update/crypto_library.h"
 
 namespace kavel::shell {
 namespace {
 
 constexpr std::size_t kKeySize = 32;
+constexpr const char* kNoCryptography = "untrusted installer: the cryptography library cannot be loaded";
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -31,17 +31,20 @@ std::optional<std::array<unsigned char, kKeySize>> key_from_hex(std::string_view
 
 }  // namespace
 
-void OpenSslFree::operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-void OpenSslFree::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+// Only what the library made is freed, so it is loaded when these run.
+void OpenSslFree::operator()(EVP_MD_CTX* ctx) const { crypto_library()->md_ctx_free(ctx); }
+void OpenSslFree::operator()(EVP_PKEY* key) const { crypto_library()->pkey_free(key); }
 
 kavel::Result<UpdateKey> UpdateKey::from_hex(std::string_view hex) {
     if (hex.empty()) return kavel::fail("untrusted installer: no update key in this build");
     auto raw = key_from_hex(hex);
     if (!raw) return kavel::fail("untrusted installer: bad update key");
+    const CryptoLibrary* crypto = crypto_library();
+    if (!crypto) return kavel::fail(kNoCryptography);
     std::unique_ptr<EVP_PKEY, OpenSslFree> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw->data(), raw->size()));
+        crypto->pkey_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw->data(), raw->size()));
     if (!key) {
-        ERR_clear_error();
+        crypto->clear_error();
         return kavel::fail("untrusted installer: bad update key");
     }
     return UpdateKey(std::move(key));
@@ -49,36 +52,41 @@ kavel::Result<UpdateKey> UpdateKey::from_hex(std::string_view hex) {
 
 kavel::Status UpdateKey::verify(std::string_view statement,
                                 std::span<const unsigned char, kUpdateSignatureSize> signature) const {
-    std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx(EVP_MD_CTX_new());
+    // A key exists, so the library is loaded.
+    const CryptoLibrary& crypto = *crypto_library();
+    std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx(crypto.md_ctx_new());
     // Ed25519 signs the message itself, so there is no digest to name here.
-    bool good = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) == 1 &&
-                EVP_DigestVerify(ctx.get(), signature.data(), signature.size(),
-                                 reinterpret_cast<const unsigned char*>(statement.data()), statement.size()) == 1;
+    bool good = ctx && crypto.digest_verify_init(ctx.get(), nullptr, nullptr, nullptr, key_.get()) == 1 &&
+                crypto.digest_verify(ctx.get(), signature.data(), signature.size(),
+                                     reinterpret_cast<const unsigned char*>(statement.data()), statement.size()) == 1;
     // A refusal leaves entries in this thread's OpenSSL error queue, which
     // other users of OpenSSL on the thread must not mistake for their own.
-    ERR_clear_error();
+    crypto.clear_error();
     if (!good) return kavel::fail("untrusted installer: bad signature");
     return {};
 }
 
 kavel::Result<InstallerHash> InstallerHash::start() {
-    std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha512(), nullptr) != 1) {
-        ERR_clear_error();
+    const CryptoLibrary* crypto = crypto_library();
+    if (!crypto) return kavel::fail(kNoCryptography);
+    std::unique_ptr<EVP_MD_CTX, OpenSslFree> ctx(crypto->md_ctx_new());
+    if (!ctx || crypto->digest_init(ctx.get(), crypto->sha512(), nullptr) != 1) {
+        crypto->clear_error();
         return kavel::fail("untrusted installer: cannot compute its digest");
     }
     return InstallerHash(std::move(ctx));
 }
 
 void InstallerHash::add(std::span<const unsigned char> bytes) {
-    if (EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()) != 1) failed_ = true;
+    if (crypto_library()->digest_update(ctx_.get(), bytes.data(), bytes.size()) != 1) failed_ = true;
 }
 
 kavel::Result<InstallerDigest> InstallerHash::finish() {
+    const CryptoLibrary& crypto = *crypto_library();
     InstallerDigest digest{};
     unsigned int size = 0;
-    if (failed_ || EVP_DigestFinal_ex(ctx_.get(), digest.data(), &size) != 1 || size != digest.size()) {
-        ERR_clear_error();
+    if (failed_ || crypto.digest_final(ctx_.get(), digest.data(), &size) != 1 || size != digest.size()) {
+        crypto.clear_error();
         return kavel::fail("untrusted installer: cannot compute its digest");
     }
     return digest;
