@@ -88,18 +88,59 @@ __attribute__((target("sse4.1"))) std::size_t sse_blocks(const unsigned char* in
     }
     return taken;
 }
+
+// The same on thirty-two characters, twenty-four bytes, a step: each lane of
+// sixteen as above, then the two lanes' twelve bytes put side by side.
+__attribute__((target("avx2"))) std::size_t avx2_blocks(const unsigned char* in, std::size_t size, std::uint8_t* out,
+                                                        std::size_t room) {
+    const __m256i low_rows = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A));
+    const __m256i high_columns = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10));
+    const __m256i shifts =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i slash = _mm256_set1_epi8('/');
+    const __m256i pairs = _mm256_set1_epi32(0x01400140);
+    const __m256i quads = _mm256_set1_epi32(0x00011000);
+    const __m256i order =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    std::size_t taken = 0;
+    while (size - taken >= 32 && room >= 32) {
+        __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
+        __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibble);
+        __m256i low = _mm256_and_si256(text, nibble);
+        if (!_mm256_testz_si256(_mm256_shuffle_epi8(low_rows, low), _mm256_shuffle_epi8(high_columns, high))) break;
+        __m256i shift = _mm256_shuffle_epi8(shifts, _mm256_add_epi8(_mm256_cmpeq_epi8(text, slash), high));
+        __m256i values = _mm256_add_epi8(text, shift);
+        __m256i packed = _mm256_madd_epi16(_mm256_maddubs_epi16(values, pairs), quads);
+        __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(packed, order), lanes);
+        // As above: all read before the twenty-four bytes (and eight spare) are written.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+        out += 24;
+        room -= 24;
+        taken += 32;
+    }
+    return taken;
+}
 #endif
 
-BlockStep block_step() {
+BlockStep block_step(DecodeSteps steps) {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("sse4.1")) return sse_blocks;
+    if (steps == DecodeSteps::widest && __builtin_cpu_supports("avx2")) return avx2_blocks;
+    if (steps != DecodeSteps::four && __builtin_cpu_supports("sse4.1")) return sse_blocks;
 #endif
+    (void)steps;
     return no_blocks;
 }
 
 }  // namespace
 
-std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::span<std::uint8_t> out) {
+std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::span<std::uint8_t> out,
+                                                    DecodeSteps steps) {
+    static const BlockStep widest = block_step(DecodeSteps::widest);
+    const BlockStep blocks = steps == DecodeSteps::widest ? widest : block_step(steps);
     const auto* in = reinterpret_cast<const unsigned char*>(data.data());
     const auto* end = in + data.size();
     std::uint8_t* next = out.data();
@@ -110,7 +151,6 @@ std::optional<std::size_t> decode_update_chunk_into(std::string_view data, std::
         // three bytes each. A blank, '=' or a stray byte in a group leaves the
         // group to the byte-by-byte step below.
         if (pending_bits == 0) {
-            static const BlockStep blocks = block_step();
             std::size_t taken = blocks(in, static_cast<std::size_t>(end - in), next,
                                        static_cast<std::size_t>(out.data() + out.size() - next));
             in += taken;

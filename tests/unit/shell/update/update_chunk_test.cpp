@@ -8,11 +8,25 @@
 namespace kavel::shell {
 namespace {
 
+// Every way of stepping through the text; each is what the processor allows
+// at most (a narrower one where it lacks the instructions).
+constexpr DecodeSteps kEverySteps[] = {DecodeSteps::widest, DecodeSteps::sixteen, DecodeSteps::four};
+
+const char* steps_name(DecodeSteps steps) {
+    switch (steps) {
+        case DecodeSteps::widest: return " (widest steps)";
+        case DecodeSteps::sixteen: return " (sixteen a step)";
+        case DecodeSteps::four: return " (four a step)";
+    }
+    return "";
+}
+
 // Into a separate buffer with only the room the bytes can need (the command
 // decodes in place), so that the decoder's wide steps meet a tight end.
-std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data) {
+std::optional<std::vector<std::uint8_t>> decode_update_chunk(std::string_view data,
+                                                             DecodeSteps steps = DecodeSteps::widest) {
     std::vector<std::uint8_t> bytes(data.size() / 4 * 3 + 3);
-    auto length = decode_update_chunk_into(data, bytes);
+    auto length = decode_update_chunk_into(data, bytes, steps);
     if (!length) return std::nullopt;
     bytes.resize(*length);
     return bytes;
@@ -93,15 +107,17 @@ TEST(UpdateChunk, GroupsAndSingleBytesDecodeAlike) {
             data += pick(4) ? pieces[piece % 3] : pieces[piece];
         }
         auto expected = decode_bytewise(data);
-        auto decoded = decode_update_chunk(data);
-        ASSERT_EQ(decoded.has_value(), expected.has_value()) << data;
-        std::string own = data;
-        auto* storage = reinterpret_cast<std::uint8_t*>(own.data());
-        auto in_place = decode_update_chunk_into(own, {storage, own.size()});
-        ASSERT_EQ(in_place.has_value(), expected.has_value()) << data;
-        if (!expected) continue;
-        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *expected) << data;
-        EXPECT_EQ(own.substr(0, *in_place), *expected) << data;
+        for (DecodeSteps steps : kEverySteps) {
+            auto decoded = decode_update_chunk(data, steps);
+            ASSERT_EQ(decoded.has_value(), expected.has_value()) << data << steps_name(steps);
+            std::string own = data;
+            auto* storage = reinterpret_cast<std::uint8_t*>(own.data());
+            auto in_place = decode_update_chunk_into(own, {storage, own.size()}, steps);
+            ASSERT_EQ(in_place.has_value(), expected.has_value()) << data << steps_name(steps);
+            if (!expected) continue;
+            EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *expected) << data << steps_name(steps);
+            EXPECT_EQ(own.substr(0, *in_place), *expected) << data << steps_name(steps);
+        }
     }
 }
 
@@ -110,21 +126,24 @@ TEST(UpdateChunk, GroupsAndSingleBytesDecodeAlike) {
 // reading decodes it.
 TEST(UpdateChunk, EveryByteAnywhereInALongRunDecodesAlike) {
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string run = alphabet + alphabet.substr(0, 32);  // 96 characters, a whole number of groups
+    const std::string run = alphabet + alphabet.substr(0, 32);  // 96 characters: three steps of 32
     for (int byte = 0; byte < 256; ++byte) {
         for (std::size_t at = 0; at < 48; ++at) {
             std::string data = run;
             data[at] = static_cast<char>(byte);
             auto expected = decode_bytewise(data);
-            std::string own = data;
-            auto* storage = reinterpret_cast<std::uint8_t*>(own.data());
-            auto in_place = decode_update_chunk_into(own, {storage, own.size()});
-            auto decoded = decode_update_chunk(data);
-            ASSERT_EQ(in_place.has_value(), expected.has_value()) << byte << " at " << at;
-            ASSERT_EQ(decoded.has_value(), expected.has_value()) << byte << " at " << at;
-            if (!expected) continue;
-            EXPECT_EQ(own.substr(0, *in_place), *expected) << byte << " at " << at;
-            EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *expected) << byte << " at " << at;
+            for (DecodeSteps steps : kEverySteps) {
+                SCOPED_TRACE(steps_name(steps));
+                std::string own = data;
+                auto* storage = reinterpret_cast<std::uint8_t*>(own.data());
+                auto in_place = decode_update_chunk_into(own, {storage, own.size()}, steps);
+                auto decoded = decode_update_chunk(data, steps);
+                ASSERT_EQ(in_place.has_value(), expected.has_value()) << byte << " at " << at;
+                ASSERT_EQ(decoded.has_value(), expected.has_value()) << byte << " at " << at;
+                if (!expected) continue;
+                EXPECT_EQ(own.substr(0, *in_place), *expected) << byte << " at " << at;
+                EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *expected) << byte << " at " << at;
+            }
         }
     }
 }
