@@ -11,7 +11,9 @@ namespace {
 // Characters that could end the literal, hide in the text or change how it
 // renders are written as escapes; every other character stands as it is.
 bool needs_escape(UChar32 c) {
-    if (c == U' ') return false;
+    // In ASCII only the controls are any of these: the text of an address
+    // (nearly always ASCII) is quoted without ICU's property tables.
+    if (c < 0x80) return c < 0x20 || c == 0x7f;
     switch (u_charType(c)) {
         case U_CONTROL_CHAR:
         case U_SPACE_SEPARATOR:

@@ -27,6 +27,7 @@ TEST(BootLanguage, FirstVariableWithATwoLetterLanguage) {
         // case mapping.
         {{V(), V(), V(), "\xC3\x89"}, "\xC3\xA9"},  // "É" -> "é": one letter, two bytes
         {{V(), "\xC4\xB0", V(), "it_IT"}, "it"},    // "İ" -> "i̇", three bytes
+        {{V(), V(), V(), "\xE2\x84\xAA" "a_XX"}, "ka"},  // the Kelvin sign -> "k"
     };
     for (const Case& c : cases)
         EXPECT_EQ(boot_language(c.variables), c.language)
