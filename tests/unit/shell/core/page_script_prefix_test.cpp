@@ -25,9 +25,9 @@ TEST(BootLanguage, FirstVariableWithATwoLetterLanguage) {
         {{}, ""},
         // Bytes of the lower-cased text count, not letters, under the full
         // case mapping.
-        {{V(), V(), V(), "\xC3\x89"}, "\xC3\xA9"},  // "É" -> "é": one letter, two bytes
-        {{V(), "\xC4\xB0", V(), "it_IT"}, "it"},    // "İ" -> "i̇", three bytes
-        {{V(), V(), V(), "\xE2\x84\xAA" "a_XX"}, "ka"},  // the Kelvin sign -> "k"
+        {{V(), V(), V(), "\xC3\x89"}, "\xC3\xA9"},    // "É" -> "é": one letter, two bytes
+        {{V(), "\xC4\xB0", V(), "it_IT"}, "it"},      // "İ" -> "i̇", three bytes
+        {{V(), V(), V(), "\342\204\252a_XX"}, "ka"},  // the Kelvin sign (in octal) -> "k"
     };
     for (const Case& c : cases)
         EXPECT_EQ(boot_language(c.variables), c.language)
