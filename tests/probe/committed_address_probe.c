@@ -290,8 +290,8 @@ static void on_load_changed(WebKitWebView* v, WebKitLoadEvent event, gpointer da
     }
 }
 
-static void on_notify_uri(WebKitWebView* v, GParamSpec* spec, gpointer data) {
-    (void)spec;
+static void on_notify_uri(WebKitWebView* v, GParamSpec* property, gpointer data) {
+    (void)property;
     (void)data;
     LOG("notify::uri %s", or_none(webkit_web_view_get_uri(v)));
 }
